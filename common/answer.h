@@ -31,7 +31,9 @@ class Answer {
   // Character at 1-based position pos (1..80).
   [[nodiscard]] char at(int32_t pos) const { return buf_[static_cast<size_t>(pos - 1)]; }
   [[nodiscard]] char first() const { return buf_[0]; }
-  [[nodiscard]] bool contains(std::string_view part) const { return view().find(part) != std::string_view::npos; }
+  [[nodiscard]] bool contains(std::string_view part) const {
+    return view().find(part) != std::string_view::npos;
+  }
   // The whole answer, trailing blanks ignored, equals text.
   [[nodiscard]] bool is(std::string_view text) const { return trimmed() == text; }
 

@@ -6,9 +6,14 @@
 
 namespace suite {
 
-Console::Console(std::istream& in, std::ostream& out, std::ostream& err, std::vector<std::string> args,
-                 StopStyle style)
-    : in_(in), out_(out), err_(err), args_(std::move(args)), style_(style), stdin_(in, kUnitStdin, "stdin") {}
+Console::Console(std::istream& in, std::ostream& out, std::ostream& err,
+                 std::vector<std::string> args, StopStyle style)
+    : in_(in),
+      out_(out),
+      err_(err),
+      args_(std::move(args)),
+      style_(style),
+      stdin_(in, kUnitStdin, "stdin") {}
 
 std::vector<std::string> Console::arguments(int argc, char** argv) {
   std::vector<std::string> args;
@@ -83,7 +88,8 @@ void Console::flush() {
   err_.flush();
 }
 
-int32_t ask_answer(Console& con, int32_t k, std::string_view prompt, Answer& buf, AnswerStyle style) {
+int32_t ask_answer(Console& con, int32_t k, std::string_view prompt, Answer& buf,
+                   AnswerStyle style) {
   buf.clear();
   if (con.IARGC() >= k) return con.GETARG(k, buf);
   con.FREEWR({});

@@ -25,7 +25,8 @@ bool StreamSource::next_line(std::string& line) {
   return true;
 }
 
-AnswerSource::AnswerSource(const Answer& text) : LineSource(kUnitInternal, "internal"), text_(text.view()) {}
+AnswerSource::AnswerSource(const Answer& text)
+    : LineSource(kUnitInternal, "internal"), text_(text.view()) {}
 
 bool AnswerSource::next_line(std::string& line) {
   if (used_) return false;
@@ -38,13 +39,18 @@ namespace {
 constexpr size_t kFileBufferSize = size_t{1} << 16;
 }  // namespace
 
-FileSource::FileSource(const Answer& file_name, int32_t unit) : LineSource(unit, file_name.name()) { open(); }
-FileSource::FileSource(const std::string& file_name, int32_t unit) : LineSource(unit, file_name) { open(); }
+FileSource::FileSource(const Answer& file_name, int32_t unit) : LineSource(unit, file_name.name()) {
+  open();
+}
+FileSource::FileSource(const std::string& file_name, int32_t unit) : LineSource(unit, file_name) {
+  open();
+}
 
 void FileSource::open() {
   std::error_code ec;
   const std::filesystem::path path(name());
-  if (name().empty() || !std::filesystem::exists(path, ec)) throw RunFailure(kFileNotFound, unit(), name());
+  if (name().empty() || !std::filesystem::exists(path, ec))
+    throw RunFailure(kFileNotFound, unit(), name());
   if (std::filesystem::is_directory(path, ec)) throw RunFailure(kCannotOpen, unit(), name());
   buffer_ = std::make_unique<char[]>(kFileBufferSize);
   in_.rdbuf()->pubsetbuf(buffer_.get(), static_cast<std::streamsize>(kFileBufferSize));
@@ -163,7 +169,9 @@ class Scanner {
         return true;
       }
       const size_t start = pos_;
-      while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && !lone_slash(pos_)) ++pos_;
+      while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' &&
+             !lone_slash(pos_))
+        ++pos_;
       out.assign(std::string_view(line_).substr(start, pos_ - start));
       return true;
     }
@@ -173,7 +181,8 @@ class Scanner {
   // names here are paths written with slashes ("../run/mesh.msh"); only a
   // slash standing alone, or ending the value, ends the read as a slash.
   bool lone_slash(size_t i) const {
-    return line_[i] == '/' && (i + 1 >= line_.size() || is_blank(line_[i + 1]) || line_[i + 1] == ',');
+    return line_[i] == '/' &&
+           (i + 1 >= line_.size() || is_blank(line_[i + 1]) || line_[i + 1] == ',');
   }
 
   // Consumes one line for a read with an empty list.
@@ -225,7 +234,8 @@ bool parse_int(std::string_view s, int32_t& out) {
     if (v > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
   }
   if (neg) v = -v;
-  if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) return false;
+  if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+    return false;
   out = static_cast<int32_t>(v);
   return true;
 }
@@ -412,7 +422,8 @@ Decimal round_significant(double x, int sig) {
     exact_digits(x, digits, ex);
     // printf may have carried into the leading digits; start again from the exact digits.
     e = ex;
-    for (int k = 0; k < sig; ++k) m[k] = k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
+    for (int k = 0; k < sig; ++k)
+      m[k] = k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
     up = static_cast<int>(digits.size()) > sig && digits[static_cast<size_t>(sig)] >= '5';
   }
   for (int k = 0; k < sig; ++k) dec.d[k] = m[k];
@@ -584,7 +595,8 @@ void put_F(std::string& line, float v, int32_t w, int32_t d) {
       for (int k = 0; k < n; ++k)
         kept.push_back(k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0');
     }
-    const bool up = n >= 0 && n < static_cast<int>(digits.size()) && digits[static_cast<size_t>(n)] >= '5';
+    const bool up =
+        n >= 0 && n < static_cast<int>(digits.size()) && digits[static_cast<size_t>(n)] >= '5';
     if (up) {
       int i = static_cast<int>(kept.size()) - 1;
       while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
@@ -595,7 +607,8 @@ void put_F(std::string& line, float v, int32_t w, int32_t d) {
     }
   }
   // Split into integer and fraction digits.
-  if (static_cast<int>(kept.size()) < d) kept.insert(kept.begin(), static_cast<size_t>(d) - kept.size(), '0');
+  if (static_cast<int>(kept.size()) < d)
+    kept.insert(kept.begin(), static_cast<size_t>(d) - kept.size(), '0');
   std::string int_part = kept.substr(0, kept.size() - static_cast<size_t>(d));
   const std::string frac = kept.substr(kept.size() - static_cast<size_t>(d));
   while (int_part.size() > 1 && int_part[0] == '0') int_part.erase(0, 1);
@@ -702,8 +715,13 @@ void write_line(std::ostream& out, std::string_view text) {
 // ---------------------------------------------------------------------------
 // Text output files
 
-TextOutput::TextOutput(const Answer& file_name, int32_t unit) : name_(file_name.name()), unit_(unit) { open(); }
-TextOutput::TextOutput(const std::string& file_name, int32_t unit) : name_(file_name), unit_(unit) { open(); }
+TextOutput::TextOutput(const Answer& file_name, int32_t unit)
+    : name_(file_name.name()), unit_(unit) {
+  open();
+}
+TextOutput::TextOutput(const std::string& file_name, int32_t unit) : name_(file_name), unit_(unit) {
+  open();
+}
 
 TextOutput::~TextOutput() {
   if (out_.is_open()) out_.close();
@@ -712,7 +730,8 @@ TextOutput::~TextOutput() {
 void TextOutput::open() {
   buffer_ = std::make_unique<char[]>(kFileBufferSize);
   out_.rdbuf()->pubsetbuf(buffer_.get(), static_cast<std::streamsize>(kFileBufferSize));
-  if (!name_.empty()) out_.open(std::filesystem::path(name_), std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!name_.empty())
+    out_.open(std::filesystem::path(name_), std::ios::out | std::ios::binary | std::ios::trunc);
   if (!out_.is_open()) throw RunFailure(kCannotCreate, unit_, name_);
 }
 

@@ -129,15 +129,17 @@ struct ReadResult {
   int64_t taken = 0;  // list entries (array elements counted one by one) given a value or a null
 };
 
-ReadResult FREERD(LineSource& src, std::initializer_list<ReadItem> items, ReadMode mode = ReadMode::kStrict);
-ReadResult FREERD(LineSource& src, std::span<const ReadItem> items, ReadMode mode = ReadMode::kStrict);
+ReadResult FREERD(LineSource& src, std::initializer_list<ReadItem> items,
+                  ReadMode mode = ReadMode::kStrict);
+ReadResult FREERD(LineSource& src, std::span<const ReadItem> items,
+                  ReadMode mode = ReadMode::kStrict);
 
 // First-value text scan shared by ASKTOK: takes the first value of the lines
 // of src as text (quotes with doubled quote characters, separators, empty
 // lines skipped, slash or null leaves `out` unchanged, rest of line
 // discarded). A slash inside a value is part of it (paths); only a slash
-// standing alone or ending the value acts as a slash. Returns false at the end of the input before any value, slash
-// or null was found.
+// standing alone or ending the value acts as a slash. Returns false at the end of the input before
+// any value, slash or null was found.
 bool read_first_value(LineSource& src, Answer& out);
 
 // ---------------------------------------------------------------------------
@@ -148,12 +150,12 @@ bool read_first_value(LineSource& src, Answer& out);
 class WriteItem {
  public:
   enum class Kind { kText, kInt, kReal };
-  WriteItem(std::string_view text) : kind_(Kind::kText), text_(text) {}  // NOLINT(implicit)
-  WriteItem(const char* text) : kind_(Kind::kText), text_(text) {}       // NOLINT(implicit)
-  WriteItem(const std::string& text) : kind_(Kind::kText), text_(text) {}  // NOLINT(implicit)
+  WriteItem(std::string_view text) : kind_(Kind::kText), text_(text) {}      // NOLINT(implicit)
+  WriteItem(const char* text) : kind_(Kind::kText), text_(text) {}           // NOLINT(implicit)
+  WriteItem(const std::string& text) : kind_(Kind::kText), text_(text) {}    // NOLINT(implicit)
   WriteItem(const Answer& text) : kind_(Kind::kText), text_(text.view()) {}  // NOLINT(implicit)
-  WriteItem(int32_t v) : kind_(Kind::kInt), int_(v) {}  // NOLINT(implicit)
-  WriteItem(float v) : kind_(Kind::kReal), real_(v) {}  // NOLINT(implicit)
+  WriteItem(int32_t v) : kind_(Kind::kInt), int_(v) {}                       // NOLINT(implicit)
+  WriteItem(float v) : kind_(Kind::kReal), real_(v) {}                       // NOLINT(implicit)
   WriteItem(double) = delete;  // write single-precision values only
   WriteItem(int64_t) = delete;
   WriteItem(bool) = delete;
@@ -190,13 +192,13 @@ std::string free_int(int32_t v);
 // value does not fit). Rounding is to nearest, halves away from zero, on the
 // exact value of the float.
 
-void put_A(std::string& line, std::string_view text);          // unsized text, as passed
+void put_A(std::string& line, std::string_view text);             // unsized text, as passed
 void put_A(std::string& line, std::string_view text, int32_t w);  // cut or blank padded to w
-void put_I(std::string& line, int32_t v, int32_t w);           // Iw
-void put_F(std::string& line, float v, int32_t w, int32_t d);  // Fw.d
-void put_E(std::string& line, float v, int32_t w, int32_t d);  // Ew.d   (0.ddddE+xx)
-void put_1PE(std::string& line, float v, int32_t w, int32_t d);  // 1PEw.d (d.ddddE+xx)
-void put_X(std::string& line, int32_t n);                      // nX
+void put_I(std::string& line, int32_t v, int32_t w);              // Iw
+void put_F(std::string& line, float v, int32_t w, int32_t d);     // Fw.d
+void put_E(std::string& line, float v, int32_t w, int32_t d);     // Ew.d   (0.ddddE+xx)
+void put_1PE(std::string& line, float v, int32_t w, int32_t d);   // 1PEw.d (d.ddddE+xx)
+void put_X(std::string& line, int32_t n);                         // nX
 
 // The same, returning the field.
 std::string field_A(std::string_view text, int32_t w);

@@ -19,10 +19,12 @@ constexpr int32_t kUnitModel = kUnitFile + 1;
 void check_counts(Console& con, const Mesh& mesh, MeshMinimum min) {
   if (mesh.MX <= 0 || mesh.MY <= 0 || mesh.MZ <= 0) con.STOPMS(kMsgMeshCounts);
   if (mesh.MX < min.mx || mesh.MY < min.my || mesh.MZ < min.mz) {
-    if (min.mx == kConverterMinimum.mx && min.my == kConverterMinimum.my && min.mz == kConverterMinimum.mz)
+    if (min.mx == kConverterMinimum.mx && min.my == kConverterMinimum.my &&
+        min.mz == kConverterMinimum.mz)
       con.STOPMS(kMsgMeshTooSmall);
     con.STOPMS(" the mesh is too small: at least " + std::to_string(min.mx) + " columns, " +
-               std::to_string(min.my) + " rows and " + std::to_string(min.mz) + " layers are needed");
+               std::to_string(min.my) + " rows and " + std::to_string(min.mz) +
+               " layers are needed");
   }
 }
 
@@ -64,7 +66,8 @@ void Model::allocate(const Mesh& mesh) {
 
 void Model::fill(float value) { std::fill(v_.begin(), v_.end(), value); }
 
-void load_mesh_converter(Console& con, const Answer& file, Mesh& mesh, Model& model, MeshMinimum min) {
+void load_mesh_converter(Console& con, const Answer& file, Mesh& mesh, Model& model,
+                         MeshMinimum min) {
   {
     FileSource in(file, kUnitMesh);
     FREERD(in, {mesh.MX, mesh.MY, mesh.MZ});
@@ -89,7 +92,8 @@ void load_mesh_converter(Console& con, const Answer& file, Mesh& mesh, Model& mo
   compute_skip_counts(mesh);
 }
 
-void load_mesh_one_pass(Console& con, const Answer& file, Mesh& mesh, Model& model, MeshMinimum min) {
+void load_mesh_one_pass(Console& con, const Answer& file, Mesh& mesh, Model& model,
+                        MeshMinimum min) {
   FileSource in(file, kUnitMesh);
   FREERD(in, {mesh.MX, mesh.MY, mesh.MZ});
   check_counts(con, mesh, min);
@@ -120,11 +124,14 @@ void compute_centres(Mesh& m) {
 
 void compute_accumulated_centres(Mesh& m) {
   if (m.MX >= 1) m.XMIDPT(1) = m.XMESH(1) / 2.0f + m.XOR;
-  for (int32_t i = 1; i <= m.MX - 1; ++i) m.XMIDPT(i + 1) = (m.XMESH(i + 1) + m.XMESH(i)) / 2.0f + m.XMIDPT(i);
+  for (int32_t i = 1; i <= m.MX - 1; ++i)
+    m.XMIDPT(i + 1) = (m.XMESH(i + 1) + m.XMESH(i)) / 2.0f + m.XMIDPT(i);
   if (m.MY >= 1) m.YMIDPT(1) = m.YMESH(1) / 2.0f + m.YOR;
-  for (int32_t j = 1; j <= m.MY - 1; ++j) m.YMIDPT(j + 1) = (m.YMESH(j + 1) + m.YMESH(j)) / 2.0f + m.YMIDPT(j);
+  for (int32_t j = 1; j <= m.MY - 1; ++j)
+    m.YMIDPT(j + 1) = (m.YMESH(j + 1) + m.YMESH(j)) / 2.0f + m.YMIDPT(j);
   if (m.MZ >= 1) m.ZMIDPT(1) = m.ZOR - m.ZMESH(1) / 2.0f;
-  for (int32_t k = 1; k <= m.MZ - 1; ++k) m.ZMIDPT(k + 1) = m.ZMIDPT(k) - (m.ZMESH(k + 1) + m.ZMESH(k)) / 2.0f;
+  for (int32_t k = 1; k <= m.MZ - 1; ++k)
+    m.ZMIDPT(k + 1) = m.ZMIDPT(k) - (m.ZMESH(k + 1) + m.ZMESH(k)) / 2.0f;
 }
 
 int32_t first_non_decreasing(std::span<const float> w) {

@@ -110,7 +110,8 @@ inline constexpr MeshMinimum kAnyMesh{1, 1, 1};
 inline constexpr const char* kMsgMeshCounts = " the mesh file holds a cell count of zero or below";
 inline constexpr const char* kMsgMeshTooSmall =
     " the mesh is too small: at least 2 columns, 2 rows and 3 layers are needed";
-inline constexpr const char* kMsgMeshShortItem5 = " the mesh file holds fewer layer thicknesses than layers";
+inline constexpr const char* kMsgMeshShortItem5 =
+    " the mesh file holds fewer layer thicknesses than layers";
 
 // kelvane's load: opens the file to read item 1, allocates the arrays (Mesh
 // and Model), opens it again and reads items 1 to 5, item 5 tolerantly (an

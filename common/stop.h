@@ -37,7 +37,8 @@ class RunFailure : public std::runtime_error {
 
 // Condition texts of RunFailure.
 inline constexpr const char* kEndOfFile = "end of file during a read";
-inline constexpr const char* kBadNumber = "input conversion error (a value that is not a number of its kind)";
+inline constexpr const char* kBadNumber =
+    "input conversion error (a value that is not a number of its kind)";
 inline constexpr const char* kFileNotFound = "file not found";
 inline constexpr const char* kCannotOpen = "file cannot be opened";
 inline constexpr const char* kCannotCreate = "file cannot be created";

@@ -43,12 +43,16 @@ struct Question {
 constexpr Question kMeshQ{1, " Enter name of the mesh file : ", nullptr};
 constexpr Question kModelQ{2, " Enter name of the inverted model file : ", nullptr};
 constexpr Question kOrderQ{3, " Output mesh ordered by t, x, y or [z] :", nullptr};
-constexpr Question kStartQ{4, " Enter the start coordinate :", " Enter the x coordinate of the traverse :"};
-constexpr Question kEndQ{5, " Enter the end coordinate :", " Enter the y coordinate of the traverse :"};
-constexpr Question kIncQ{6, " Enter the coordinate increment :", " Enter the azimuth of the traverse :"};
+constexpr Question kStartQ{
+    4, " Enter the start coordinate :", " Enter the x coordinate of the traverse :"};
+constexpr Question kEndQ{
+    5, " Enter the end coordinate :", " Enter the y coordinate of the traverse :"};
+constexpr Question kIncQ{
+    6, " Enter the coordinate increment :", " Enter the azimuth of the traverse :"};
 constexpr Question kCellQ{7, " Enter the grid cell size :", nullptr};
 constexpr Question kOutQ{8, " Enter name of the output data file : ", nullptr};
-constexpr Question kStyleQ{9, " Enter the gridding style flag (0=minc, 1=nearest neighbour) : ", nullptr};
+constexpr Question kStyleQ{
+    9, " Enter the gridding style flag (0=minc, 1=nearest neighbour) : ", nullptr};
 
 // The order is exactly "t" or "T" (trailing blanks ignored): traverse wording,
 // no exchange of start and end.
@@ -56,16 +60,20 @@ bool is_exact_traverse(const Answer& mshord) { return mshord.is("t") || mshord.i
 
 // Argument k when there are at least k arguments, else an empty line, the
 // prompt and a first-value answer.
-void ask_text(Console& con, KelvaneRun& run, const Question& q, Answer& target, bool traverse_words = false) {
-  const char* prompt = traverse_words && q.traverse_prompt != nullptr ? q.traverse_prompt : q.prompt;
-  const int32_t status = suite::ask_answer(con, q.arg, prompt, target, suite::AnswerStyle::kFirstValue);
+void ask_text(Console& con, KelvaneRun& run, const Question& q, Answer& target,
+              bool traverse_words = false) {
+  const char* prompt =
+      traverse_words && q.traverse_prompt != nullptr ? q.traverse_prompt : q.prompt;
+  const int32_t status =
+      suite::ask_answer(con, q.arg, prompt, target, suite::AnswerStyle::kFirstValue);
   if (run.MARG >= q.arg) run.ISTAT = status;
 }
 
 // A number: the answer or argument as text into REPLY, then one free-format
 // read from it.
 template <typename T>
-void ask_number(Console& con, KelvaneRun& run, const Question& q, T& value, bool traverse_words = false) {
+void ask_number(Console& con, KelvaneRun& run, const Question& q, T& value,
+                bool traverse_words = false) {
   ask_text(con, run, q, run.REPLY, traverse_words);
   suite::read_number(run.REPLY, value);
 }
@@ -109,7 +117,9 @@ void check_range(Console& con, const KelvaneRun& run) {
 
 }  // namespace
 
-bool is_traverse_order(const Answer& mshord) { return mshord.first() == 't' || mshord.first() == 'T'; }
+bool is_traverse_order(const Answer& mshord) {
+  return mshord.first() == 't' || mshord.first() == 'T';
+}
 
 void kelvane_start(Console& con, KelvaneRun& run) {
   // 1. Banner and usage.
@@ -196,8 +206,8 @@ int kelvane_main(Console& con) {
     KelvaneRun run;
     kelvane_start(con, run);
     // 15. The section driver.
-    const SecgrdInput in{run.SUSF, run.FILOUT, run.MSHORD, run.ISMAG, run.ISTYLE, run.mesh,
-                         run.model, run.GCELL, run.XINC, run.XSTART, run.XEND};
+    const SecgrdInput in{run.SUSF,  run.FILOUT, run.MSHORD, run.ISMAG,  run.ISTYLE, run.mesh,
+                         run.model, run.GCELL,  run.XINC,   run.XSTART, run.XEND};
     SecgrdState state;
     SECGRD(con, in, state);
   });

@@ -52,7 +52,8 @@ bool nn_fill(char order, float XOUT, const SectionGrid& grid, const suite::Mesh&
   const auto put = [&](int32_t c, int32_t r, float v) {
     // Only positive values are copied, whatever the model type.
     if (v > 0.0f) {
-      g[static_cast<size_t>(r - 1) * static_cast<size_t>(grid.NCOL) + static_cast<size_t>(c - 1)] = v;
+      g[static_cast<size_t>(r - 1) * static_cast<size_t>(grid.NCOL) + static_cast<size_t>(c - 1)] =
+          v;
     }
   };
 

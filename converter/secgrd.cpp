@@ -14,18 +14,25 @@ namespace kelvane {
 SectionOrder section_order(const suite::Answer& mshord) {
   switch (mshord.first()) {
     case 'x':
-    case 'X': return SectionOrder::kX;
+    case 'X':
+      return SectionOrder::kX;
     case 'y':
-    case 'Y': return SectionOrder::kY;
+    case 'Y':
+      return SectionOrder::kY;
     case 't':
-    case 'T': return SectionOrder::kTraverse;
-    default: return SectionOrder::kZ;
+    case 'T':
+      return SectionOrder::kTraverse;
+    default:
+      return SectionOrder::kZ;
   }
 }
 
-int32_t call_kelvane_minc(const minc::MincArgs& args) { return minc::minc_run<minc::kKelvaneEngine>(args); }
+int32_t call_kelvane_minc(const minc::MincArgs& args) {
+  return minc::minc_run<minc::kKelvaneEngine>(args);
+}
 
-bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out, float& stall) {
+bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out,
+                       float& stall) {
   const float limit = xend + xinc / 10.0f;
   float xout = xstart;
   while (xout <= limit) {
@@ -103,8 +110,8 @@ void err_line(suite::Console& con, std::string_view text) {
 void note_grid_written(suite::Console& con, SecgrdState& st, const std::string& name,
                        std::string_view what) {
   if (std::find(st.grids.begin(), st.grids.end(), name) != st.grids.end()) {
-    err_line(con, " grid file " + name + " of an earlier section replaced by the " +
-                      std::string(what));
+    err_line(con,
+             " grid file " + name + " of an earlier section replaced by the " + std::string(what));
   }
   st.grids.push_back(name);
 }
@@ -171,8 +178,8 @@ int32_t locate_section(SectionOrder order, const suite::Mesh& m, float xout) {
 
 // Step 11: the data points of the section in cell `n` (column, row or layer).
 // The loops end one cell beyond the mesh range on the high side.
-int32_t extract_section(SectionOrder order, const suite::Mesh& m, const suite::Model& sus, bool ismag,
-                        int32_t n) {
+int32_t extract_section(SectionOrder order, const suite::Mesh& m, const suite::Model& sus,
+                        bool ismag, int32_t n) {
   SectionData data(kDataFile, kDataText);
   const int32_t ihigh = std::min(m.MX - m.IXSKIP + 1, m.MX);
   const int32_t jhigh = std::min(m.MY - m.IYSKIP + 1, m.MY);
@@ -209,7 +216,8 @@ int32_t extract_section(SectionOrder order, const suite::Mesh& m, const suite::M
 
 }  // namespace
 
-void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st, const MincCall& minc_call) {
+void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
+            const MincCall& minc_call) {
   const suite::Mesh& m = in.mesh;
   const SectionOrder order = section_order(in.MSHORD);
 
@@ -243,9 +251,18 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st, const M
 
   if (in.ISTYLE == 1) {
     switch (order) {
-      case SectionOrder::kX: st.cell_col = m.y_core(); st.cell_row = m.z_core(); break;
-      case SectionOrder::kY: st.cell_col = m.x_core(); st.cell_row = m.z_core(); break;
-      default: st.cell_col = m.x_core(); st.cell_row = m.y_core(); break;
+      case SectionOrder::kX:
+        st.cell_col = m.y_core();
+        st.cell_row = m.z_core();
+        break;
+      case SectionOrder::kY:
+        st.cell_col = m.x_core();
+        st.cell_row = m.z_core();
+        break;
+      default:
+        st.cell_col = m.x_core();
+        st.cell_row = m.y_core();
+        break;
     }
   } else {
     st.cell_col = in.GCELL;

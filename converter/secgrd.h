@@ -66,7 +66,7 @@ struct SecgrdState {
   float trav_y = 0.0f;                     // traverse: station northing
   int32_t IERM = 0;                        // status of the last MINC call
   float RADIUS = 0.0f;
-  std::vector<std::string> grids;          // grid file names written, in order
+  std::vector<std::string> grids;  // grid file names written, in order
 };
 
 // The whole driver. Console lines as specified on con.out(); notes on

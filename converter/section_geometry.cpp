@@ -45,7 +45,8 @@ int32_t saturate(float v) {
 
 int32_t grid_count(float origin, float end, float s) {
   int32_t n = saturate((end - origin) / s + 1.0f);
-  if (n == std::numeric_limits<int32_t>::min() || n == std::numeric_limits<int32_t>::max()) return n;
+  if (n == std::numeric_limits<int32_t>::min() || n == std::numeric_limits<int32_t>::max())
+    return n;
   if (static_cast<float>(n - 1) * s + origin < end) n = n + 1;
   return n;
 }

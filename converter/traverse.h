@@ -31,7 +31,8 @@ struct Station {
 // line of the first column, clipped to the centre lines of the first and
 // last rows. Deliberate: a southward north-south traverse starts on the last
 // row (the northern edge) and walks south.
-[[nodiscard]] Station traverse_start(const suite::Mesh& m, float xt, float yt, TraverseDirection dir);
+[[nodiscard]] Station traverse_start(const suite::Mesh& m, float xt, float yt,
+                                     TraverseDirection dir);
 
 // Column and row of a station: the smallest i >= IXSKIP+1 with x <= XNODE(i+1)
 // and likewise j; bounded at the last column and row of the mesh.

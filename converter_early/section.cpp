@@ -181,7 +181,8 @@ float ceil_step(float a, float s) {
 
 int32_t node_count(float first, float last, float s) {
   int32_t n = trunc_i32((last - first) / s + 1.0f);
-  if (n < std::numeric_limits<int32_t>::max() && static_cast<float>(n - 1) * s + first < last) n = n + 1;
+  if (n < std::numeric_limits<int32_t>::max() && static_cast<float>(n - 1) * s + first < last)
+    n = n + 1;
   return n;
 }
 

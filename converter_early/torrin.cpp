@@ -123,10 +123,13 @@ int run(Console& con, const Gridder& gridder) {
       XEND = XTMP;
     }
     {
-      const suite::AxisRange r =
-          order == Order::kX ? x_range(mesh) : order == Order::kY ? y_range(mesh) : z_range(mesh);
+      const suite::AxisRange r = order == Order::kX   ? x_range(mesh)
+                                 : order == Order::kY ? y_range(mesh)
+                                                      : z_range(mesh);
       if (!(XEND >= r.low && XSTART <= r.high)) {
-        con.FREEWR({order == Order::kX ? kMsgRangeX : order == Order::kY ? kMsgRangeY : kMsgRangeZ});
+        con.FREEWR({order == Order::kX   ? kMsgRangeX
+                    : order == Order::kY ? kMsgRangeY
+                                         : kMsgRangeZ});
         con.STOP();
       }
     }
@@ -177,8 +180,8 @@ int run(Console& con, const Gridder& gridder) {
       // Deliberate: a failed section is named on standard error; the loop
       // goes on and standard output is unchanged.
       if (status != 0) {
-        con.err() << " no grid for the section at " << text_of(XOUT) << ": MINC status " << status << ", "
-                  << minc::describe(status) << "\r\n";
+        con.err() << " no grid for the section at " << text_of(XOUT) << ": MINC status " << status
+                  << ", " << minc::describe(status) << "\r\n";
         con.err().flush();
       }
     }

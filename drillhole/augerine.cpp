@@ -31,9 +31,12 @@ struct FileQuestion {
   std::string_view missing;
 };
 
-constexpr FileQuestion kMeshQuestion{1, " Enter name of the mesh file : ", " that file does not exist"};
-constexpr FileQuestion kSusQuestion{2, " Enter name of the sus data file : ", " the model file does not exist"};
-constexpr FileQuestion kXyzQuestion{3, " Enter name of the xyz data file : ", " the xyz file does not exist"};
+constexpr FileQuestion kMeshQuestion{
+    1, " Enter name of the mesh file : ", " that file does not exist"};
+constexpr FileQuestion kSusQuestion{
+    2, " Enter name of the sus data file : ", " the model file does not exist"};
+constexpr FileQuestion kXyzQuestion{
+    3, " Enter name of the xyz data file : ", " the xyz file does not exist"};
 
 // A column number: argument number, prompt, and its two refusals.
 struct ColumnQuestion {
@@ -43,15 +46,15 @@ struct ColumnQuestion {
   std::string_view too_large;
 };
 
-constexpr ColumnQuestion kXlocQuestion{5, " Enter location of x coordinate : ",
-                                       " Location of x coordinate must be positive",
-                                       " Location of x coordinate cannot be larger than 77"};
-constexpr ColumnQuestion kYlocQuestion{6, " Enter location of y coordinate : ",
-                                       " Location of y coordinate must be positive",
-                                       " Location of y coordinate cannot be larger than 77"};
-constexpr ColumnQuestion kZlocQuestion{7, " Enter location of z coordinate : ",
-                                       " Location of z coordinate must be positive",
-                                       " Location of z coordinate cannot be larger than 77"};
+constexpr ColumnQuestion kXlocQuestion{
+    5, " Enter location of x coordinate : ", " Location of x coordinate must be positive",
+    " Location of x coordinate cannot be larger than 77"};
+constexpr ColumnQuestion kYlocQuestion{
+    6, " Enter location of y coordinate : ", " Location of y coordinate must be positive",
+    " Location of y coordinate cannot be larger than 77"};
+constexpr ColumnQuestion kZlocQuestion{
+    7, " Enter location of z coordinate : ", " Location of z coordinate must be positive",
+    " Location of z coordinate cannot be larger than 77"};
 static_assert(kMaxColumns == 77, "the refusal texts name the column capacity");
 
 constexpr int32_t kArgNhead = 4;
@@ -92,8 +95,9 @@ int32_t ask_column(Console& con, const ColumnQuestion& q) {
   return column;
 }
 
-void sample(Console& con, const suite::Mesh& mesh, const suite::Model& model, const Answer& xyz_name,
-            const Answer& out_name, int32_t nhead, int32_t xloc, int32_t yloc, int32_t zloc) {
+void sample(Console& con, const suite::Mesh& mesh, const suite::Model& model,
+            const Answer& xyz_name, const Answer& out_name, int32_t nhead, int32_t xloc,
+            int32_t yloc, int32_t zloc) {
   suite::FileSource xyz(xyz_name, kUnitXyz);
   suite::TextOutput out(out_name, kUnitOut);
   out.FREEWR({"x,y,z,sus"});
@@ -107,7 +111,8 @@ void sample(Console& con, const suite::Mesh& mesh, const suite::Model& model, co
     // Tolerant: the end of the file or a value that is not a real ends the
     // sampling quietly.
     const suite::ReadResult r = suite::FREERD(xyz, {line_values}, suite::ReadMode::kTolerant);
-    if (r.status == suite::ReadStatus::kEndOfFile || r.status == suite::ReadStatus::kBadValue) break;
+    if (r.status == suite::ReadStatus::kEndOfFile || r.status == suite::ReadStatus::kBadValue)
+      break;
     const float x = values[static_cast<size_t>(xloc - 1)];
     const float y = values[static_cast<size_t>(yloc - 1)];
     const float z = values[static_cast<size_t>(zloc - 1)];

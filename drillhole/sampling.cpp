@@ -12,7 +12,8 @@ CoreStarts core_starts(const suite::Mesh& m) {
   // layer), so tiny meshes or monotonic widths cannot read past the ends.
   c.IX0 = std::clamp(suite::first_non_decreasing(m.XMESH.span()), 0, std::max(m.MX - 1, 0));
   c.IY0 = std::clamp(suite::first_non_decreasing(m.YMESH.span()), 0, std::max(m.MY - 1, 0));
-  c.IZ0 = std::clamp(suite::first_non_increasing_from_bottom(m.ZMESH.span()), 0, std::max(m.MZ - 1, 0));
+  c.IZ0 =
+      std::clamp(suite::first_non_increasing_from_bottom(m.ZMESH.span()), 0, std::max(m.MZ - 1, 0));
   return c;
 }
 

@@ -34,7 +34,8 @@ constexpr std::string_view kPromptX = " Enter x limits of volume to fill : ";
 constexpr std::string_view kPromptY = " Enter y limits of volume to fill : ";
 constexpr std::string_view kPromptZ = " Enter z limits of volume to fill : ";
 constexpr std::string_view kPromptVal = " Enter new sus value : ";
-constexpr std::string_view kPromptOverwrite = " The specified file already exists, overwrite [n] : ";
+constexpr std::string_view kPromptOverwrite =
+    " The specified file already exists, overwrite [n] : ";
 
 constexpr std::string_view kMsgNoName = " No file name supplied";
 constexpr std::string_view kMsgNoFile = " The specified file does not exist";
@@ -48,11 +49,14 @@ struct AxisDialogue {
   std::string_view max_beyond;
 };
 
-constexpr AxisDialogue kAxisX{kArgX, kPromptX, " x limits are invalid", " minimum x is larger than mesh x limit",
+constexpr AxisDialogue kAxisX{kArgX, kPromptX, " x limits are invalid",
+                              " minimum x is larger than mesh x limit",
                               " maximum x is smaller than mesh x limit"};
-constexpr AxisDialogue kAxisY{kArgY, kPromptY, " y limits are invalid", " minimum y is larger than mesh y limit",
+constexpr AxisDialogue kAxisY{kArgY, kPromptY, " y limits are invalid",
+                              " minimum y is larger than mesh y limit",
                               " maximum y is smaller than mesh y limit"};
-constexpr AxisDialogue kAxisZ{kArgZ, kPromptZ, " z limits are invalid", " minimum z is larger than mesh z limit",
+constexpr AxisDialogue kAxisZ{kArgZ, kPromptZ, " z limits are invalid",
+                              " minimum z is larger than mesh z limit",
                               " maximum z is smaller than mesh z limit"};
 
 void banner(Console& con) {
@@ -110,8 +114,8 @@ void refuse(Console& con, std::string_view message, bool from_arguments) {
 
 // Takes one pair and checks it against the mesh extent low_edge..high_edge.
 // Returns true when it is accepted; a refused pair has been reported.
-bool take_limits(Console& con, const AxisDialogue& axis, float low_edge, float high_edge, float& low,
-                 float& high) {
+bool take_limits(Console& con, const AxisDialogue& axis, float low_edge, float high_edge,
+                 float& low, float& high) {
   const bool from_arguments = take_pair(con, axis, low, high);
   if (low >= high) con.STOPMS(axis.invalid);
   if (low > high_edge) {
@@ -125,7 +129,8 @@ bool take_limits(Console& con, const AxisDialogue& axis, float low_edge, float h
   return true;
 }
 
-void print_limits(Console& con, std::string_view title, float x1, float x2, float y1, float y2, float z1, float z2) {
+void print_limits(Console& con, std::string_view title, float x1, float x2, float y1, float y2,
+                  float z1, float z2) {
   con.FREEWR({});
   con.FREEWR({title});
   con.FREEWR({});
@@ -144,8 +149,8 @@ void brimlet_body(Console& con) {
   suite::load_mesh_one_pass(con, mesh_name, mesh, model, suite::kAnyMesh);
   const int32_t MX = mesh.MX, MY = mesh.MY, MZ = mesh.MZ;
 
-  print_limits(con, " total mesh limits: ", mesh.XNODE(1), mesh.XNODE(MX + 1), mesh.YNODE(1), mesh.YNODE(MY + 1),
-               mesh.ZNODE(MZ + 1), mesh.ZNODE(1));
+  print_limits(con, " total mesh limits: ", mesh.XNODE(1), mesh.XNODE(MX + 1), mesh.YNODE(1),
+               mesh.YNODE(MY + 1), mesh.ZNODE(MZ + 1), mesh.ZNODE(1));
 
   Answer susin;
   ask_input_name(con, kArgSusIn, kPromptSusIn, susin);
@@ -174,8 +179,8 @@ void brimlet_body(Console& con) {
   }
 
   const FillRange r = box_search(mesh, box);
-  print_limits(con, " region to be filled: ", mesh.XNODE(r.I1), mesh.XNODE(r.I2 + 1), mesh.YNODE(r.J1),
-               mesh.YNODE(r.J2 + 1), mesh.ZNODE(r.K1), mesh.ZNODE(r.K2 + 1));
+  print_limits(con, " region to be filled: ", mesh.XNODE(r.I1), mesh.XNODE(r.I2 + 1),
+               mesh.YNODE(r.J1), mesh.YNODE(r.J2 + 1), mesh.ZNODE(r.K1), mesh.ZNODE(r.K2 + 1));
 
   suite::load_model_strict(susin, model);
   fill_model(model, r, val);

@@ -25,9 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int pass = 0; pass < 4; ++pass) {
     try {
       switch ((shape >> 1) & 1 ? pass : 3 - pass) {
-        case 0: suite::FREERD(src, {a, x, std::span<float>(reals), b}, mode); break;
-        case 1: suite::FREERD(src, {std::span<int32_t>(ints), y}, mode); break;
-        case 2: suite::FREERD(src, {}, mode); break;
+        case 0:
+          suite::FREERD(src, {a, x, std::span<float>(reals), b}, mode);
+          break;
+        case 1:
+          suite::FREERD(src, {std::span<int32_t>(ints), y}, mode);
+          break;
+        case 2:
+          suite::FREERD(src, {}, mode);
+          break;
         default: {
           suite::Answer ans;
           suite::read_first_value(src, ans);

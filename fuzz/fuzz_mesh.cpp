@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         suite::print_mesh_summary(con, mesh);
         suite::load_model_converter(con, suite::Answer(model_name), model);
       } else {
-        suite::load_mesh_one_pass(con, suite::Answer(mesh_name), mesh, model, suite::kConverterMinimum);
+        suite::load_mesh_one_pass(con, suite::Answer(mesh_name), mesh, model,
+                                  suite::kConverterMinimum);
         suite::compute_skip_counts(mesh);
         suite::compute_accumulated_centres(mesh);
         suite::print_mesh_summary(con, mesh);
@@ -71,10 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int32_t j = 1; j <= mesh.MY; ++j)
         for (int32_t i = 1; i <= mesh.MX; ++i)
           for (int32_t k = 1; k <= mesh.MZ; ++k) sink = sink + model(i, j, k);
-      sink = sink + mesh.x_range().low + mesh.x_range().high + mesh.y_range().low + mesh.y_range().high +
-             mesh.z_range().low + mesh.z_range().high + mesh.x_core() + mesh.y_core() + mesh.z_core();
-      sink = sink + mesh.XMIDPT(mesh.MX - mesh.IXSKIP + 1) + mesh.YMIDPT(mesh.MY - mesh.IYSKIP + 1) +
-             mesh.ZMIDPT(mesh.MZ - mesh.IZSKIP + 1);
+      sink = sink + mesh.x_range().low + mesh.x_range().high + mesh.y_range().low +
+             mesh.y_range().high + mesh.z_range().low + mesh.z_range().high + mesh.x_core() +
+             mesh.y_core() + mesh.z_core();
+      sink = sink + mesh.XMIDPT(mesh.MX - mesh.IXSKIP + 1) +
+             mesh.YMIDPT(mesh.MY - mesh.IYSKIP + 1) + mesh.ZMIDPT(mesh.MZ - mesh.IZSKIP + 1);
     });
   }
   return 0;

@@ -114,15 +114,15 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
   return ok && !out.failed();
 }
 
-template bool GEOOUT<minc::kKelvaneEngine>(WordFile*, const char*, int32_t, float*, int32_t, int32_t,
-                                           const float*, float, float, float, float, int32_t,
-                                           int32_t, float, float&, float&);
+template bool GEOOUT<minc::kKelvaneEngine>(WordFile*, const char*, int32_t, float*, int32_t,
+                                           int32_t, const float*, float, float, float, float,
+                                           int32_t, int32_t, float, float&, float&);
 template bool GEOOUT<minc::kTorrinEngine>(WordFile*, const char*, int32_t, float*, int32_t, int32_t,
-                                          const float*, float, float, float, float, int32_t, int32_t,
-                                          float, float&, float&);
+                                          const float*, float, float, float, float, int32_t,
+                                          int32_t, float, float&, float&);
 
-bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr, float xo,
-                float yo, float delx, float dely, float& datmin, float& datmax) {
+bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr, float xo, float yo,
+                float delx, float dely, float& datmin, float& datmax) {
   return GEOOUT<minc::kKelvaneEngine>(nullptr, name.data(), static_cast<int32_t>(name.size()),
                                       nullptr, nc, nr, g, xo, yo, delx, dely, 1, 1, kNull, datmin,
                                       datmax);

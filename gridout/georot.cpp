@@ -14,10 +14,10 @@
 namespace gridout {
 namespace {
 
-constexpr float kGridNull = -1.0e32f;   // bit pattern 0xF49DC5AE
-constexpr float kNullTest = -1.0e30f;   // values above this count as present
-constexpr float kPi = 3.1415926f;       // single precision: 3.1415925
-constexpr int32_t kNameBuf = 512;       // the writer's name buffer
+constexpr float kGridNull = -1.0e32f;  // bit pattern 0xF49DC5AE
+constexpr float kNullTest = -1.0e30f;  // values above this count as present
+constexpr float kPi = 3.1415926f;      // single precision: 3.1415925
+constexpr int32_t kNameBuf = 512;      // the writer's name buffer
 
 // Row cache budget: 16 M values (64 MB). Rows wider than kMaxCachedRow are
 // fetched value by value instead.
@@ -155,13 +155,14 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
   if (v.geoout_nohead_header) {
     out_base = a.nohead == 0 ? kHeader : 0;
     if (a.nohead == 0) {
-      const GridHeader h = grid_header(a.nco, a.nro, -2, a.xo, a.yo, a.delxo, a.delyo, a.datmin, a.datmax);
+      const GridHeader h =
+          grid_header(a.nco, a.nro, -2, a.xo, a.yo, a.delxo, a.delyo, a.datmin, a.datmax);
       out.write(h.data(), h.size());
     }
   } else {
     out_reversed = a.nohead != 1;
-    const GridHeader h =
-        grid_header(a.nco, a.nro, a.nohead == 1 ? 1 : -2, a.xo, a.yo, a.delxo, a.delyo, a.datmin, a.datmax);
+    const GridHeader h = grid_header(a.nco, a.nro, a.nohead == 1 ? 1 : -2, a.xo, a.yo, a.delxo,
+                                     a.delyo, a.datmin, a.datmax);
     out.write(h.data(), h.size());
   }
 
@@ -174,9 +175,8 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
 
   for (int32_t j = 1; j <= nro; ++j) {
     // The earlier build computes its rows from the top down, half a spacing up.
-    const float y = v.georot_nearest
-                        ? (static_cast<float>(a.nro - j) + 0.5f) * a.delyo + a.yo
-                        : static_cast<float>(j - 1) * a.delyo + a.yo;
+    const float y = v.georot_nearest ? (static_cast<float>(a.nro - j) + 0.5f) * a.delyo + a.yo
+                                     : static_cast<float>(j - 1) * a.delyo + a.yo;
     for (int32_t i = 1; i <= nco; ++i) {
       const float x = static_cast<float>(i - 1) * a.delxo + a.xo;
       const Mapped m = georot_map(a, s, c, x, y);

@@ -18,13 +18,13 @@ struct GeorotArgs {
   int32_t infile_len = 0;        // bounds the search for the NUL when > 0
   const char* outfil = nullptr;  // output name (GEOOUT name rule)
   int32_t outfil_len = 0;
-  float delxi = 1.0f, delyi = 1.0f;  // input node spacings
-  float xi = 0.0f, yi = 0.0f;        // input node (0, 0) in the input frame
-  int32_t nci = 0, nri = 0;          // input columns and rows
-  float delxo = 1.0f, delyo = 1.0f;  // output node spacings
-  float xo = 0.0f, yo = 0.0f;        // output node (1, 1) in the output frame
-  int32_t nco = 0, nro = 0;          // output columns and rows
-  float rotang = 0.0f;               // rotation, degrees
+  float delxi = 1.0f, delyi = 1.0f;    // input node spacings
+  float xi = 0.0f, yi = 0.0f;          // input node (0, 0) in the input frame
+  int32_t nci = 0, nri = 0;            // input columns and rows
+  float delxo = 1.0f, delyo = 1.0f;    // output node spacings
+  float xo = 0.0f, yo = 0.0f;          // output node (1, 1) in the output frame
+  int32_t nco = 0, nro = 0;            // output columns and rows
+  float rotang = 0.0f;                 // rotation, degrees
   float xornew = 0.0f, yornew = 0.0f;  // rotation centre in the output frame
   float xorold = 0.0f, yorold = 0.0f;  // rotation centre in the input frame
   float xscale = 1.0f, yscale = 1.0f;  // divisors applied after the rotation

@@ -19,7 +19,8 @@ constexpr size_t kBufBytes = 64 * 1024;
 ssize_t pread_full(int fd, char* dst, size_t n, int64_t off) {
   size_t got = 0;
   while (got < n) {
-    const ssize_t r = ::pread(fd, dst + got, n - got, static_cast<off_t>(off + static_cast<int64_t>(got)));
+    const ssize_t r =
+        ::pread(fd, dst + got, n - got, static_cast<off_t>(off + static_cast<int64_t>(got)));
     if (r < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -102,7 +103,8 @@ int64_t WordFile::size() {
 bool WordFile::write_through(const char* src, size_t n, int64_t off) {
   size_t done = 0;
   while (done < n) {
-    const ssize_t r = ::pwrite(fd_, src + done, n - done, static_cast<off_t>(off + static_cast<int64_t>(done)));
+    const ssize_t r =
+        ::pwrite(fd_, src + done, n - done, static_cast<off_t>(off + static_cast<int64_t>(done)));
     if (r < 0) {
       if (errno == EINTR) continue;
       failed_ = true;

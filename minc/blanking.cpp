@@ -136,8 +136,8 @@ class Outline {
 
 }  // namespace
 
-void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind,
-            int32_t* mbuff, int32_t* msum, int32_t* mout, int32_t& ierr) {
+void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
+            int32_t* msum, int32_t* mout, int32_t& ierr) {
   (void)np;
   ierr = 0;
   int32_t nc = 0, nr = 0;
@@ -157,8 +157,8 @@ void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iw
   });
 }
 
-void RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind,
-            int32_t* mbuff, int32_t* msum, int32_t* mout, int32_t& ierr) {
+void RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
+            int32_t* msum, int32_t* mout, int32_t& ierr) {
   ierr = 0;
   int32_t nc = 0, nr = 0;
   if (!mask_size(imask, nc, nr)) return;
@@ -248,16 +248,21 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     const bool take_min = side == 0 || side == 3;
     auto ext = [&](int32_t at) -> int32_t& {
       switch (side) {
-        case 0: return ud1(at);
-        case 1: return lr2(at);
-        case 2: return ud2(at);
-        default: return lr1(at);
+        case 0:
+          return ud1(at);
+        case 1:
+          return lr2(at);
+        case 2:
+          return ud2(at);
+        default:
+          return lr1(at);
       }
     };
     auto combine = [&](int32_t& x, int32_t v) { x = take_min ? std::min(x, v) : std::max(x, v); };
     const int32_t gap_value = side == 0 ? nr + 1 : side == 3 ? nc + 1 : 0;
     // Limit of the chord ends: the inner edge of the near margin.
-    const float bound = side == 0 || side == 3 ? hf : static_cast<float>((side == 1 ? nc : nr) - h + 1);
+    const float bound =
+        side == 0 || side == 3 ? hf : static_cast<float>((side == 1 ? nc : nr) - h + 1);
     const int32_t first = ol.start(side), last = ol.end(side) - 1;
     const int32_t step = side < 2 ? 1 : -1;
     for (int32_t k = first; k < last; ++k) {
@@ -283,7 +288,8 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
         }
         const float span = static_cast<float>(pp - pk);
         for (int32_t at = pk;; at += step) {
-          combine(ext(at), static_cast<int32_t>(ek + static_cast<float>(at - pk) * (ep - ek) / span));
+          combine(ext(at),
+                  static_cast<int32_t>(ek + static_cast<float>(at - pk) * (ep - ek) / span));
           if (at == pp) break;
         }
       }

@@ -21,14 +21,14 @@ namespace minc {
 // RADREM(NP, IMASK, NCOL, IWIND, MBUFF, MSUM, MOUT, IERR). MBUFF holds
 // IWINDW rows of NCOL integers, MSUM and MOUT one row each. IERR = -1013
 // when the mask is wider than NCOL, -1014 when the window has no half width.
-void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind,
-            int32_t* mbuff, int32_t* msum, int32_t* mout, int32_t& ierr);
+void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
+            int32_t* msum, int32_t* mout, int32_t& ierr);
 
 // RADMSK: same arguments; covers (2) every empty node whose window holds at
 // least NP (1..IWINDW^2) data values. IERR = -1013 when the mask is wider
 // than NCOL.
-void RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind,
-            int32_t* mbuff, int32_t* msum, int32_t* mout, int32_t& ierr);
+void RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
+            int32_t* msum, int32_t* mout, int32_t& ierr);
 
 // RADCLP(IMASK, NCOL, NROW, IWIND, MAXBUF, MOUT, LRIND, UDIND, MBUFF).
 // MOUT one row of NCOL; LRIND 2 x NROW; UDIND 2 x NCOL; MBUFF 2 x MAXBUF,

@@ -118,8 +118,7 @@ void REJONL(MincContext& ctx, float /*xo*/, float /*yo*/, float /*del*/, int32_t
             ++kept;
           }
         }
-        if (kept > 0)
-          ASSIGN<V>(V.coarse_weight, 0.0f, 0.0f, rg.MC, rg.MR, sv.b, 3 * kept, xyz);
+        if (kept > 0) ASSIGN<V>(V.coarse_weight, 0.0f, 0.0f, rg.MC, rg.MR, sv.b, 3 * kept, xyz);
       }
       endx = endx + dx;
     }
@@ -148,8 +147,8 @@ void ZGINT(MincContext& ctx, float bxo, float byo, int32_t& ierr) {
   const RGNL& rg = ctx.rgnl;
   const SolverViews sv = solver_views<V>(ctx);
   const CoarseGrid cg{rg.MDEL, rg.MC, rg.MR, rg.IRXO, rg.IRYO, rg.RG};
-  zgint_kernel(cg, bxo, byo, ctx.gparm.NC, ctx.gparm.NR, ctx.gparm.DVAL, sv.zg, sv.max_nodes,
-               sv.b, 6 * sv.max_nodes, ierr);
+  zgint_kernel(cg, bxo, byo, ctx.gparm.NC, ctx.gparm.NR, ctx.gparm.DVAL, sv.zg, sv.max_nodes, sv.b,
+               6 * sv.max_nodes, ierr);
 }
 
 template void ZGINT<kKelvaneEngine>(MincContext&, float, float, int32_t&);

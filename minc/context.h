@@ -25,27 +25,27 @@ struct NLPARM {
   float DEL = 1.0f;            // node spacing, always 1.0
   int32_t NCO = 0, NRO = 0;    // computation grid columns and rows
   int32_t NPMIN = 1;
-  float RADIUS = 0.0f;         // search radius, x-cell units
+  float RADIUS = 0.0f;  // search radius, x-cell units
 };
 
 struct GPARM {
-  int32_t MXC = 0, MXR = 0;       // bordered block grid: NCO + 4, NRO + 4
-  int32_t NC = 0, NR = 0;         // columns and rows per block
-  int32_t NSEC = 0, NTIER = 0;    // sections per tier, tiers
-  int32_t LAPOVR = 10;            // overlap of adjacent blocks
-  int32_t NIM = 120;              // iteration limit
-  float EPSM = 0.0f;              // convergence tolerance
-  float DVAL = 0.0f;              // null value
-  float SLOPE = 0.1f;             // weight parameter (1 / abs(0.1) after set-up)
-  float ROTANG = 0.0f;            // normalised lattice rotation, degrees
+  int32_t MXC = 0, MXR = 0;           // bordered block grid: NCO + 4, NRO + 4
+  int32_t NC = 0, NR = 0;             // columns and rows per block
+  int32_t NSEC = 0, NTIER = 0;        // sections per tier, tiers
+  int32_t LAPOVR = 10;                // overlap of adjacent blocks
+  int32_t NIM = 120;                  // iteration limit
+  float EPSM = 0.0f;                  // convergence tolerance
+  float DVAL = 0.0f;                  // null value
+  float SLOPE = 0.1f;                 // weight parameter (1 / abs(0.1) after set-up)
+  float ROTANG = 0.0f;                // normalised lattice rotation, degrees
   float SCALE = 1.0f, SCALEY = 1.0f;  // DELXI, DELYI
   float XORIG = 0.0f, YORIG = 0.0f;   // rotation centre, world units
   float SROT = 0.0f, CROT = 1.0f;
 };
 
 struct QPARM {
-  int32_t IHWIND = 0;           // half window in nodes
-  int32_t MXCQ = 0, MXRQ = 0;   // mask grid size
+  int32_t IHWIND = 0;          // half window in nodes
+  int32_t MXCQ = 0, MXRQ = 0;  // mask grid size
 };
 
 struct IORECL {
@@ -99,9 +99,9 @@ struct MINCOWN {
   WordFile ILOGF;  // "minc.log"
   NameBuf FLOGF{}, FGRID{}, FMASK{}, FRAND{}, FSUBG{}, FTEMP{};
   std::array<char, kOutNameLen> GRDOUT{}, GRDFIN{};
-  float ZA[kZaSize];     // one data record's values
-  int32_t IWIND = 1;     // 2*IHWIND + 1
-  float RADMAX = 0.0f;   // radius used after a reduction, cell units (0: not reduced)
+  float ZA[kZaSize];    // one data record's values
+  int32_t IWIND = 1;    // 2*IHWIND + 1
+  float RADMAX = 0.0f;  // radius used after a reduction, cell units (0: not reduced)
   int32_t NREQ = 0;
   float XO2 = 0.0f, YO2 = 0.0f;
   int32_t NZ = 1;

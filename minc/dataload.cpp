@@ -15,7 +15,8 @@ struct Point {
 // Reads the records of the data file: x, y, then NZ values into ZA.
 class PointReader {
  public:
-  PointReader(const EngineVariant& v, const MincContext& ctx, WordFile& idata, float* za, int32_t nz)
+  PointReader(const EngineVariant& v, const MincContext& ctx, WordFile& idata, float* za,
+              int32_t nz)
       : v_(v), g_(ctx.gparm), f_(idata), za_(za), nz_(nz), izchan_(ctx.fmt.IZCHAN) {
     f_.seek(0);
     rotated_ = std::fabs(g_.ROTANG) > 1.0f;
@@ -101,9 +102,8 @@ void RNGDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, float* za
   }
 }
 
-void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand,
-            float del, float xo, float yo, int32_t npb3, float* za, int32_t nz, int32_t iglog,
-            int32_t& ierr) {
+void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand, float del,
+            float xo, float yo, int32_t npb3, float* za, int32_t nz, int32_t iglog, int32_t& ierr) {
   const GPARM& g = ctx.gparm;
   float* work = ctx.array.work();
   int32_t* loca = ctx.contn1.LOCA;
@@ -115,7 +115,8 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
   // or a channel outside ZA, is refused instead of overrunning them (MINC
   // never passes one).
   if (nsec < 1 || ntier < 1 || nblk > kBlockTableSize || npb3 < 3 || npb3 > kXyzSize ||
-      static_cast<int64_t>(nblk) * npb3 > v.work_words || g.NC - g.LAPOVR < 1 || g.NR - g.LAPOVR < 1) {
+      static_cast<int64_t>(nblk) * npb3 > v.work_words || g.NC - g.LAPOVR < 1 ||
+      g.NR - g.LAPOVR < 1) {
     ierr = code(MincStatus::NoLayout);
     return;
   }

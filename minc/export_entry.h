@@ -65,9 +65,9 @@ void georot_entry(const char* infile, int32_t infile_len, const char* outfil, in
                   const float* yscale, const int32_t* nohead, const float* dval,
                   const float* datmin, const float* datmax) {
   (void)zout;  // the row is held internally
-  const void* args[] = {infile, delxi, delyi, xi,     yi,     nci,    nri,    delxo,
-                        delyo,  xo,    yo,    nco,    nro,    rotang, xornew, yornew,
-                        xorold, yorold, xscale, yscale, nohead, dval,  datmin, datmax};
+  const void* args[] = {infile, delxi,  delyi,  xi,     yi,     nci,    nri,    delxo,
+                        delyo,  xo,     yo,     nco,    nro,    rotang, xornew, yornew,
+                        xorold, yorold, xscale, yscale, nohead, dval,   datmin, datmax};
   for (const void* p : args)
     if (p == nullptr) return;
   gridout::GeorotArgs a;

@@ -10,10 +10,9 @@ __attribute__((visibility("default"))) void MINC(
     const char* datfil, int32_t datfil_len, const int32_t* izchani, const float* dvali,
     const int32_t* maxchn, const int32_t* iglog, const int32_t* nohead, float* datmin,
     float* datmax, const float* grdrot, int32_t* ierr) {
-  minc::exported::minc_entry<minc::kKelvaneEngine>(outfil, outfil_len, xoi, yoi, delxi, delyi, nci,
-                                                   nri, radiusi, datfil, datfil_len, izchani,
-                                                   dvali, maxchn, iglog, nohead, datmin, datmax,
-                                                   grdrot, ierr);
+  minc::exported::minc_entry<minc::kKelvaneEngine>(
+      outfil, outfil_len, xoi, yoi, delxi, delyi, nci, nri, radiusi, datfil, datfil_len, izchani,
+      dvali, maxchn, iglog, nohead, datmin, datmax, grdrot, ierr);
 }
 
 __attribute__((visibility("default"))) void GEOROT(

@@ -9,12 +9,11 @@ __attribute__((visibility("default"))) void MINC(
     const char* outfil, int32_t outfil_len, const float* xoi, const float* yoi, const float* deli,
     const int32_t* nci, const int32_t* nri, const float* radiusi, const char* datfil,
     int32_t datfil_len, const int32_t* izchani, const float* dvali, const int32_t* maxchn,
-    const int32_t* iglog, const int32_t* nohead, float* datmin, float* datmax,
-    const float* grdrot, int32_t* ierr) {
-  minc::exported::minc_entry<minc::kTorrinEngine>(outfil, outfil_len, xoi, yoi, deli, deli, nci,
-                                                  nri, radiusi, datfil, datfil_len, izchani, dvali,
-                                                  maxchn, iglog, nohead, datmin, datmax, grdrot,
-                                                  ierr);
+    const int32_t* iglog, const int32_t* nohead, float* datmin, float* datmax, const float* grdrot,
+    int32_t* ierr) {
+  minc::exported::minc_entry<minc::kTorrinEngine>(
+      outfil, outfil_len, xoi, yoi, deli, deli, nci, nri, radiusi, datfil, datfil_len, izchani,
+      dvali, maxchn, iglog, nohead, datmin, datmax, grdrot, ierr);
 }
 
 __attribute__((visibility("default"))) void GEOROT(

@@ -108,7 +108,8 @@ int32_t fmt_fixed(float x, int32_t w, int32_t d, char* text) {
     // The exact decimal expansion of the single-precision value, then
     // rounding half away from zero at D decimals.
     char buf[256];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", d + 120, static_cast<double>(std::fabs(x)));
+    const int n =
+        std::snprintf(buf, sizeof buf, "%.*f", d + 120, static_cast<double>(std::fabs(x)));
     if (n > 0 && n < static_cast<int>(sizeof buf)) {
       std::string digits(buf, static_cast<size_t>(n));
       const size_t dot = digits.find('.');
@@ -136,8 +137,10 @@ int32_t fmt_fixed(float x, int32_t w, int32_t d, char* text) {
       if (x < 0.0f) out.insert(0, 1, '-');
     }
   }
-  if (out.empty() || static_cast<int32_t>(out.size()) > w) out.assign(static_cast<size_t>(w), '*');
-  else out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
+  if (out.empty() || static_cast<int32_t>(out.size()) > w)
+    out.assign(static_cast<size_t>(w), '*');
+  else
+    out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
   std::memcpy(text, out.data(), static_cast<size_t>(w));
   return w;
 }
@@ -145,8 +148,10 @@ int32_t fmt_fixed(float x, int32_t w, int32_t d, char* text) {
 int32_t fmt_int(int32_t n, int32_t w, char* text) {
   if (w <= 0) return 0;
   std::string out = int_text(n);
-  if (static_cast<int32_t>(out.size()) > w) out.assign(static_cast<size_t>(w), '*');
-  else out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
+  if (static_cast<int32_t>(out.size()) > w)
+    out.assign(static_cast<size_t>(w), '*');
+  else
+    out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
   std::memcpy(text, out.data(), static_cast<size_t>(w));
   return w;
 }

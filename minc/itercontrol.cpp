@@ -88,7 +88,8 @@ void append_log(MincContext& ctx, const char* bytes, int32_t n) {
 
 int32_t iter_header_line(const EngineVariant& v, char* line) {
   const char* h = v.short_iter_log ? kShortHeader : kHeader;
-  const int32_t n = v.short_iter_log ? int32_t{sizeof kShortHeader - 1} : int32_t{sizeof kHeader - 1};
+  const int32_t n =
+      v.short_iter_log ? int32_t{sizeof kShortHeader - 1} : int32_t{sizeof kHeader - 1};
   std::memcpy(line, h, static_cast<size_t>(n));
   return n;
 }
@@ -263,8 +264,8 @@ void PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* z
       }
       bxo = bxo + dx;
     }
-    ASSEMB(ctx, nc, nr, zg, iwork, nco, maxg, zg + ng, iwork + ng, g.NSEC, j, 0,
-           ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
+    ASSEMB(ctx, nc, nr, zg, iwork, nco, maxg, zg + ng, iwork + ng, g.NSEC, j, 0, ctx.iodev.ISUBG,
+           ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
     if (ierr < 0) return;
     if (ihwind > 0) {
       ASSEMB(ctx, nc, nr, zg, iwork, mxcq, maxq, zg + ng, iwork + ng, g.NSEC, j, ihwind,

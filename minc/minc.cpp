@@ -40,7 +40,8 @@ class CallCleanup {
     done_ = true;
     IODEV& d = ctx_.iodev;
     MINCOWN& o = ctx_.own;
-    for (WordFile* f : {&d.IGRID, &d.IMASK, &d.LURAND, &d.ISUBG, &d.ITEMP, &d.IDATA}) (void)f->close();
+    for (WordFile* f : {&d.IGRID, &d.IMASK, &d.LURAND, &d.ISUBG, &d.ITEMP, &d.IDATA})
+      (void)f->close();
     const bool log_ok = o.ILOGF.close() && !o.ILOGF.failed();
     for (NameBuf* b : {&o.FGRID, &o.FMASK, &o.FRAND, &o.FSUBG, &o.FTEMP}) {
       if (!name_blank(*b)) (void)delete_file(name_of(*b));
@@ -63,7 +64,8 @@ constexpr int32_t kFileFailed = code(MincStatus::FileFailed);
 bool files_ok(MincContext& ctx) {
   IODEV& d = ctx.iodev;
   bool ok = true;
-  for (WordFile* f : {&d.IGRID, &d.IMASK, &d.LURAND, &d.ISUBG, &d.ITEMP, &d.IDATA, &ctx.own.ILOGF}) {
+  for (WordFile* f :
+       {&d.IGRID, &d.IMASK, &d.LURAND, &d.ISUBG, &d.ITEMP, &d.IDATA, &ctx.own.ILOGF}) {
     if (f->is_open()) (void)f->flush();
     if (f->failed()) ok = false;
   }
@@ -208,8 +210,7 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
     o.XO2 = nl.XO - static_cast<float>(q.IHWIND) * nl.DEL;
     o.YO2 = nl.YO - static_cast<float>(q.IHWIND) * nl.DEL;
     rec.IMLEN = std::max(q.MXCQ + 1, 30);
-    if (layout_usable &&
-        !prefill_mask(dev.IMASK, o.FMASK, q.MXCQ, q.MXRQ, o.XO2, nl.DEL, o.YO2))
+    if (layout_usable && !prefill_mask(dev.IMASK, o.FMASK, q.MXCQ, q.MXRQ, o.XO2, nl.DEL, o.YO2))
       return kFileFailed;
     log_int(o.ILOGF, V, " total columns ", q.MXCQ);
     log_int(o.ILOGF, V, " total rows ", q.MXRQ);
@@ -294,15 +295,15 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
     ierr = blank_beyond_radius(ctx, V);
     if (ierr < 0) return stage_status(ctx, ierr);
     if (!files_ok(ctx)) return kFileFailed;
-    written = gridout::GEOOUT<V>(&dev.ITEMP, o.GRDOUT.data(), kOutNameLen, work, nl.NCO, nl.NRO,
-                                 work, wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead, g.DVAL,
-                                 datmin, datmax);
+    written =
+        gridout::GEOOUT<V>(&dev.ITEMP, o.GRDOUT.data(), kOutNameLen, work, nl.NCO, nl.NRO, work,
+                           wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead, g.DVAL, datmin, datmax);
     if (!dev.ITEMP.close()) written = false;
   } else {
     dev.IGRID.seek(0);
-    written = gridout::GEOOUT<V>(&dev.IGRID, o.GRDOUT.data(), kOutNameLen, work, nl.NCO, nl.NRO,
-                                 work, wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead, g.DVAL,
-                                 datmin, datmax);
+    written =
+        gridout::GEOOUT<V>(&dev.IGRID, o.GRDOUT.data(), kOutNameLen, work, nl.NCO, nl.NRO, work,
+                           wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead, g.DVAL, datmin, datmax);
   }
   if (a.datmin != nullptr) *a.datmin = datmin;
   if (a.datmax != nullptr) *a.datmax = datmax;
@@ -396,7 +397,7 @@ int32_t minc_run(const MincArgs& args) {
   MincContext& ctx = context<V>();
   int32_t ierr = 0;
   try {
-    reset_for_call(ctx);  // step 1
+    reset_for_call(ctx);       // step 1
     CallCleanup cleanup(ctx);  // step 22, on every exit path
     try {
       ierr = minc_sequence<V>(ctx, args);

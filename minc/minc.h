@@ -23,14 +23,14 @@ struct MincArgs {
   float radiusi = 0.0f;              // search radius, world units
   const char* datfil = nullptr;      // data file name buffer
   int32_t datfil_len = 0;
-  int32_t izchani = 1;               // gridded channel, 1-based
-  float dvali = 0.0f;                // null value
-  int32_t maxchn = 1;                // values per data record
-  int32_t iglog = 1;                 // 2: grid natural logarithms
-  int32_t nohead = 1;                // handed on to the grid writer
-  float* datmin = nullptr;           // handed on to the writer, which stores the minimum here
-  float* datmax = nullptr;           // ... and the maximum (may be null)
-  float grdrot = 0.0f;               // lattice rotation, degrees
+  int32_t izchani = 1;      // gridded channel, 1-based
+  float dvali = 0.0f;       // null value
+  int32_t maxchn = 1;       // values per data record
+  int32_t iglog = 1;        // 2: grid natural logarithms
+  int32_t nohead = 1;       // handed on to the grid writer
+  float* datmin = nullptr;  // handed on to the writer, which stores the minimum here
+  float* datmax = nullptr;  // ... and the maximum (may be null)
+  float grdrot = 0.0f;      // lattice rotation, degrees
 };
 
 // One MINC call with the engine of variant V; returns IERR (0 or negative,

@@ -9,9 +9,9 @@
 namespace minc {
 namespace {
 
-constexpr int32_t kFieldEnd = 28;   // last column of the number field
-constexpr int32_t kLineLen = 30;    // parameter line with CR LF
-constexpr int32_t kRotLineLen = 31; // rotation-angle line with CR LF
+constexpr int32_t kFieldEnd = 28;    // last column of the number field
+constexpr int32_t kLineLen = 30;     // parameter line with CR LF
+constexpr int32_t kRotLineLen = 31;  // rotation-angle line with CR LF
 
 // Blank the line and put the label from column 1.
 void start_line(const char* label, char* line, int32_t len) {
@@ -95,8 +95,8 @@ int32_t log_line_fixed(const char* label, float value, int32_t decimals, char* l
   return kLineLen;
 }
 
-void log_real(WordFile& log, const EngineVariant& v, const char* label, float value,
-              int32_t width, int32_t decimals) {
+void log_real(WordFile& log, const EngineVariant& v, const char* label, float value, int32_t width,
+              int32_t decimals) {
   char line[32];
   const int32_t n = log_line_real(v, label, value, width, decimals, line);
   log.write(line, static_cast<size_t>(n));

@@ -20,8 +20,8 @@ int32_t log_line_rotation(const EngineVariant& v, float grdrot, char* line);
 int32_t log_line_fixed(const char* label, float value, int32_t decimals, char* line);
 
 // Writers: build the line and write it to the open log in one write.
-void log_real(WordFile& log, const EngineVariant& v, const char* label, float value,
-              int32_t width, int32_t decimals);
+void log_real(WordFile& log, const EngineVariant& v, const char* label, float value, int32_t width,
+              int32_t decimals);
 void log_int(WordFile& log, const EngineVariant& v, const char* label, int32_t value);
 
 struct MincContext;

@@ -50,8 +50,7 @@ void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, 
   }
 }
 
-void ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow,
-            int32_t& ierr) {
+void ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow, int32_t& ierr) {
   ierr = 0;
   imask.seek(static_cast<int64_t>(irow) * imlen * 4);
   int32_t dummy = 0;
@@ -71,8 +70,8 @@ void WRBLK(WordFile& isubg, int32_t islen, int32_t loc, int32_t n, const int32_t
   isubg.write_words(m, n);
 }
 
-void WRBLK2(WordFile& lurand, int32_t irlen, int32_t irec, int32_t next, int32_t ndp,
-            int32_t nxyz, const float* xyz) {
+void WRBLK2(WordFile& lurand, int32_t irlen, int32_t irec, int32_t next, int32_t ndp, int32_t nxyz,
+            const float* xyz) {
   lurand.seek(static_cast<int64_t>(irec - 1) * irlen * 4);
   const int32_t head[2] = {next, ndp};
   lurand.write_words(head, 2);
@@ -93,8 +92,8 @@ void write_zeros(WordFile& f, int64_t count) {
 
 }  // namespace
 
-bool prefill_mask(WordFile& imask, NameBuf& fmask, int32_t mxcq, int32_t mxrq, float xo2,
-                  float del, float yo2) {
+bool prefill_mask(WordFile& imask, NameBuf& fmask, int32_t mxcq, int32_t mxrq, float xo2, float del,
+                  float yo2) {
   if (!create_named(imask, fmask, kMaskName)) return false;
   const int32_t head[3] = {mxcq, mxrq, 1};
   const float geo[4] = {xo2, del, yo2, del};

@@ -11,16 +11,16 @@
 
 namespace minc {
 
-using gridout::WordFile;
 using gridout::delete_file;
+using gridout::WordFile;
 
 inline constexpr const char* kLogName = "minc.log";
-inline constexpr const char* kGridName = "~mincgr.tmp";   // grid rows
-inline constexpr const char* kMaskName = "~mincms.tmp";   // mask grid
-inline constexpr const char* kRandName = "~mincir.tmp";   // per-block data records
-inline constexpr const char* kSubgName = "~mincsb.tmp";   // solved blocks of a tier
-inline constexpr const char* kTempName = "~minctm.tmp";   // blanked grid rows
-inline constexpr const char* kRotName = "~mincrt.tmp";    // rotated grid file
+inline constexpr const char* kGridName = "~mincgr.tmp";  // grid rows
+inline constexpr const char* kMaskName = "~mincms.tmp";  // mask grid
+inline constexpr const char* kRandName = "~mincir.tmp";  // per-block data records
+inline constexpr const char* kSubgName = "~mincsb.tmp";  // solved blocks of a tier
+inline constexpr const char* kTempName = "~minctm.tmp";  // blanked grid rows
+inline constexpr const char* kRotName = "~mincrt.tmp";   // rotated grid file
 
 // An 80-byte blank-padded name buffer (FLOGF, FGRID, ...): name, one NUL, blanks.
 using NameBuf = std::array<char, 80>;
@@ -52,21 +52,25 @@ void WRBLK(WordFile& isubg, int32_t islen, int32_t loc, int32_t n, const float* 
 void WRBLK(WordFile& isubg, int32_t islen, int32_t loc, int32_t n, const int32_t* m);
 
 // WRBLK2: seek to (IREC - 1)*IRLEN*4; write NEXT, NDP, then NXYZ reals of XYZ.
-void WRBLK2(WordFile& lurand, int32_t irlen, int32_t irec, int32_t next, int32_t ndp,
-            int32_t nxyz, const float* xyz);
+void WRBLK2(WordFile& lurand, int32_t irlen, int32_t irec, int32_t next, int32_t ndp, int32_t nxyz,
+            const float* xyz);
 
 // Word transfers at the current position (the earlier build routes every
 // scratch access through these four; the bytes are the same).
 inline void IWRITE(WordFile& f, int32_t n, const int32_t* v) { f.write_words(v, n); }
 inline void RWRITE(WordFile& f, int32_t n, const float* v) { f.write_words(v, n); }
-inline int32_t IREAD(WordFile& f, int32_t n, int32_t* v) { return static_cast<int32_t>(f.read_words(v, n)); }
-inline int32_t RREAD(WordFile& f, int32_t n, float* v) { return static_cast<int32_t>(f.read_words(v, n)); }
+inline int32_t IREAD(WordFile& f, int32_t n, int32_t* v) {
+  return static_cast<int32_t>(f.read_words(v, n));
+}
+inline int32_t RREAD(WordFile& f, int32_t n, float* v) {
+  return static_cast<int32_t>(f.read_words(v, n));
+}
 
 // Create "~mincms.tmp": 7 header words (MXCQ, MXRQ, NZ = 1, XO2, DEL, YO2,
 // DEL) and MXRQ*MXCQ zero words, written sequentially; close; reopen for
 // reading and writing into `imask`. False on a failed file operation.
-bool prefill_mask(WordFile& imask, NameBuf& fmask, int32_t mxcq, int32_t mxrq, float xo2,
-                  float del, float yo2);
+bool prefill_mask(WordFile& imask, NameBuf& fmask, int32_t mxcq, int32_t mxrq, float xo2, float del,
+                  float yo2);
 
 // Create "~mincsb.tmp": NSEC records of ISLEN zero words, NSEC more when
 // IHWIND != 0; close; reopen for reading and writing into `isubg`.

@@ -155,9 +155,9 @@ inline void relax_interior(float* z, const int32_t* iqd, const float* b, const D
 // of row k, rows in order. Unrolled so that every row keeps its change in a
 // register and the rows' chains overlap.
 template <int32_t R, size_t... K>
-inline void relax_interior_rows(float* z, const int32_t* iqd, const float* b,
-                                const DataStencil* st, ptrdiff_t nc, ptrdiff_t skew, float w,
-                                float* e, std::index_sequence<K...>) {
+inline void relax_interior_rows(float* z, const int32_t* iqd, const float* b, const DataStencil* st,
+                                ptrdiff_t nc, ptrdiff_t skew, float w, float* e,
+                                std::index_sequence<K...>) {
   (relax_interior_at(z + static_cast<ptrdiff_t>(K) * skew, iqd[static_cast<ptrdiff_t>(K) * skew],
                      b + 6 * static_cast<ptrdiff_t>(K) * skew, st, nc, w, e[K]),
    ...);

@@ -21,7 +21,8 @@ void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, in
             float ratio_min, float ratio_max) {
   constexpr int32_t kCandidates = 16;
   const int32_t nmax = nwrk / 8;
-  const float width = static_cast<float>(trunc_bounded(std::sqrt(static_cast<float>(nmax)) - static_cast<float>(lap)));
+  const float width = static_cast<float>(
+      trunc_bounded(std::sqrt(static_cast<float>(nmax)) - static_cast<float>(lap)));
   int32_t nsec1 = trunc_bounded(static_cast<float>(mc) / width + 0.5f) - 1;
   int32_t ntier1 = trunc_bounded(static_cast<float>(mr) / width + 0.5f) - 1;
   if (nsec1 < 1) nsec1 = 1;
@@ -29,8 +30,11 @@ void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, in
   int32_t nc1[kCandidates];
   int32_t nr1[kCandidates];
   for (int32_t i = 0; i < kCandidates; ++i) {
-    nc1[i] = trunc_bounded(static_cast<float>(mc - lap) / static_cast<float>(nsec1 + i) + 0.9999f) + lap;
-    nr1[i] = trunc_bounded(static_cast<float>(mr - lap) / static_cast<float>(ntier1 + i) + 0.9999f) + lap;
+    nc1[i] =
+        trunc_bounded(static_cast<float>(mc - lap) / static_cast<float>(nsec1 + i) + 0.9999f) + lap;
+    nr1[i] =
+        trunc_bounded(static_cast<float>(mr - lap) / static_cast<float>(ntier1 + i) + 0.9999f) +
+        lap;
   }
   int64_t nb = nb_start;
   int32_t best_n = -1;
@@ -40,7 +44,8 @@ void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, in
       const float ratio = static_cast<float>(nc1[i]) / static_cast<float>(nr1[j]);
       if (ratio < ratio_min || ratio > ratio_max) continue;
       if (static_cast<int64_t>(nc1[i]) * nr1[j] > nmax) continue;
-      if (3 * static_cast<int64_t>(nc1[i]) > nsave || 3 * static_cast<int64_t>(nr1[j]) > nsave) continue;
+      if (3 * static_cast<int64_t>(nc1[i]) > nsave || 3 * static_cast<int64_t>(nr1[j]) > nsave)
+        continue;
       const int64_t blocks = static_cast<int64_t>(nsec1 + i) * (ntier1 + j);
       if (blocks < nb) {
         nb = blocks;
@@ -60,8 +65,8 @@ void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, in
   }
 }
 
-void PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr,
-            int32_t& nsec, int32_t& ntier, int32_t lap, int32_t& merr) {
+void PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr, int32_t& nsec,
+            int32_t& ntier, int32_t lap, int32_t& merr) {
   PRTISH(v.work_words, v.nsave, mc, mr, nc, nr, nsec, ntier, lap, merr, v.prtish_nb_start,
          v.ratio_min, v.ratio_max);
 }
@@ -71,7 +76,8 @@ HalfWindow half_window(float radius, float del, int32_t nco, int32_t work_words)
   // Deliberate: a radius too large for an integer count is bounded, so it is
   // reduced like any other window that does not fit.
   h.ihwind = std::clamp(trunc_bounded(std::fabs(radius / del) + 0.5f), 0, 1 << 30);
-  const int64_t nreq = (2 * static_cast<int64_t>(h.ihwind) + nco) * (2 * static_cast<int64_t>(h.ihwind) + 3);
+  const int64_t nreq =
+      (2 * static_cast<int64_t>(h.ihwind) + nco) * (2 * static_cast<int64_t>(h.ihwind) + 3);
   h.nreq = static_cast<int32_t>(std::min<int64_t>(nreq, INT32_MAX));
   if (nreq > work_words) {
     const float b = static_cast<float>(2 * nco + 6);

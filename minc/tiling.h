@@ -14,8 +14,8 @@ void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, in
             int32_t& nsec, int32_t& ntier, int32_t lap, int32_t& merr, int32_t nb_start,
             float ratio_min, float ratio_max);
 // The variant's PRTISH (work words, NSAVE, NB start and ratios from V).
-void PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr,
-            int32_t& nsec, int32_t& ntier, int32_t lap, int32_t& merr);
+void PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr, int32_t& nsec,
+            int32_t& ntier, int32_t lap, int32_t& merr);
 
 struct HalfWindow {
   int32_t ihwind = 0;   // half window in nodes (never negative)

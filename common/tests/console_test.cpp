@@ -1,19 +1,20 @@
 // The console: arguments, prompts, answers, stops and run-time failures, in
 // both stop styles.
+#include "common/console.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <new>
 #include <string>
 
-#include "common/console.h"
 #include "common/tests/test_support.h"
 
 namespace {
 
+using common_testing::CapturedConsole;
 using suite::Answer;
 using suite::StopStyle;
-using common_testing::CapturedConsole;
 
 TEST(AnswerBuffer, PaddedAndCutAt80) {
   const Answer a("abc");
@@ -82,8 +83,8 @@ TEST(YesNo, OnlyTheFirstCharacterCounts) {
     const char* line;
     bool yes;
   };
-  const Row rows[] = {{"y", true}, {"Y", true}, {"yes please", true}, {"Yellow", true},
-                      {" y", false}, {"", false}, {"n", false}, {"x y", false}};
+  const Row rows[] = {{"y", true},   {"Y", true}, {"yes please", true}, {"Yellow", true},
+                      {" y", false}, {"", false}, {"n", false},         {"x y", false}};
   for (const Row& r : rows) {
     CapturedConsole cc({}, std::string(r.line) + "\n");
     EXPECT_EQ(cc.con.ask_yes_no(), r.yes) << '"' << r.line << '"';

@@ -23,7 +23,8 @@ constexpr float kUnset = -7.0f;  // value a variable holds before the read
 
 // A read list of scalars described by letters: 'i' a 32-bit integer, 'f' a real.
 struct Vars {
-  explicit Vars(const std::string& kinds) : kinds_(kinds), ints_(kinds.size(), -7), reals_(kinds.size(), kUnset) {
+  explicit Vars(const std::string& kinds)
+      : kinds_(kinds), ints_(kinds.size(), -7), reals_(kinds.size(), kUnset) {
     for (size_t n = 0; n < kinds.size(); ++n) {
       if (kinds[n] == 'i')
         items_.emplace_back(ints_[n]);
@@ -34,7 +35,8 @@ struct Vars {
   [[nodiscard]] std::vector<double> values() const {
     std::vector<double> v;
     for (size_t n = 0; n < kinds_.size(); ++n)
-      v.push_back(kinds_[n] == 'i' ? static_cast<double>(ints_[n]) : static_cast<double>(reals_[n]));
+      v.push_back(kinds_[n] == 'i' ? static_cast<double>(ints_[n])
+                                   : static_cast<double>(reals_[n]));
     return v;
   }
   std::span<const ReadItem> items() const { return items_; }
@@ -47,7 +49,9 @@ struct Vars {
 };
 
 // Expected value as the variable holds it: integers exactly, reals as floats.
-double as_held(char kind, double v) { return kind == 'i' ? v : static_cast<double>(static_cast<float>(v)); }
+double as_held(char kind, double v) {
+  return kind == 'i' ? v : static_cast<double>(static_cast<float>(v));
+}
 
 struct ReadCase {
   const char* name;
@@ -69,7 +73,8 @@ TEST_P(FreeReadOk, ReadsValuesAndLeavesTheRightLineNext) {
   EXPECT_EQ(r.status, c.status);
   const std::vector<double> got = vars.values();
   ASSERT_EQ(got.size(), c.expect.size());
-  for (size_t n = 0; n < got.size(); ++n) EXPECT_EQ(got[n], as_held(c.kinds[n], c.expect[n])) << "value " << n + 1;
+  for (size_t n = 0; n < got.size(); ++n)
+    EXPECT_EQ(got[n], as_held(c.kinds[n], c.expect[n])) << "value " << n + 1;
   if (c.next_line) {
     std::string line;
     ASSERT_TRUE(src.next_line(line));
@@ -85,10 +90,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"blanks_and_tabs", " \t 100 \t\t 200  ", "ff", {100, 200}},
         ReadCase{"comma_with_blanks", "1 ,\t2", "ff", {1, 2}},
         ReadCase{"repeat", "2*150", "ff", {150, 150}},
-        ReadCase{"repeat_runs_over_the_list", "3*4 9\nnext", "ff", {4, 4}, ReadStatus::kComplete, "next"},
-        ReadCase{"continues_on_next_line", "100\n200\nnext", "ff", {100, 200}, ReadStatus::kComplete, "next"},
+        ReadCase{"repeat_runs_over_the_list",
+                 "3*4 9\nnext",
+                 "ff",
+                 {4, 4},
+                 ReadStatus::kComplete,
+                 "next"},
+        ReadCase{"continues_on_next_line",
+                 "100\n200\nnext",
+                 "ff",
+                 {100, 200},
+                 ReadStatus::kComplete,
+                 "next"},
         ReadCase{"single_value_waits_for_the_second", "100\n\n\n 200", "ff", {100, 200}},
-        ReadCase{"rest_of_last_line_discarded", "1 2 3 text\nnext", "ff", {1, 2}, ReadStatus::kComplete, "next"},
+        ReadCase{"rest_of_last_line_discarded",
+                 "1 2 3 text\nnext",
+                 "ff",
+                 {1, 2},
+                 ReadStatus::kComplete,
+                 "next"},
         ReadCase{"leading_comma_is_null", ",5", "ff", {-7, 5}},
         ReadCase{"two_commas_null", "1,,3", "fff", {1, -7, 3}},
         ReadCase{"commas_with_blanks_null", "1, ,3", "fff", {1, -7, 3}},
@@ -100,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"slash_first", "/", "f", {-7}, ReadStatus::kSlash},
         ReadCase{"slash_after_value_without_blank", "4/", "ff", {4, -7}, ReadStatus::kSlash},
         ReadCase{"integer_for_real", "25", "f", {25}},
-        ReadCase{"exponent_letters", "1.5E2 1.5e2 1.5D2 1.5d-1 2E+1", "fffff", {150, 150, 150, 0.15, 20}},
+        ReadCase{"exponent_letters",
+                 "1.5E2 1.5e2 1.5D2 1.5d-1 2E+1",
+                 "fffff",
+                 {150, 150, 150, 0.15, 20}},
         ReadCase{"point_forms", ".5 5. -.25 +3", "ffff", {0.5, 5, -0.25, 3}},
         ReadCase{"signed_integers", "-3 +4 0", "iii", {-3, 4, 0}},
         ReadCase{"integer_limits", "2147483647 -2147483648", "ii", {2147483647.0, -2147483648.0}},
@@ -172,20 +195,42 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, FreeReadFails,
     testing::Values(
         FailCase{"point_in_integer", "1.5", "i", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
-        FailCase{"exponent_in_integer", "1 1e3", "ii", suite::kBadNumber, ReadStatus::kBadValue, {1, -7}},
-        FailCase{"integer_too_large", "2147483648", "i", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
+        FailCase{"exponent_in_integer",
+                 "1 1e3",
+                 "ii",
+                 suite::kBadNumber,
+                 ReadStatus::kBadValue,
+                 {1, -7}},
+        FailCase{
+            "integer_too_large", "2147483648", "i", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"text_for_real", "abc", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"trailing_letter", "1.5x", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
-        FailCase{"exponent_without_digits", "1E", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
+        FailCase{
+            "exponent_without_digits", "1E", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"sign_only", "+", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"point_only", ".", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"real_too_large", "1e39", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"zero_repeat", "0*5", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
         FailCase{"quoted_for_real", "'5'", "f", suite::kBadNumber, ReadStatus::kBadValue, {-7}},
-        FailCase{"bad_value_after_good", "1 2 x 4", "ffff", suite::kBadNumber, ReadStatus::kBadValue, {1, 2, -7, -7}},
-        FailCase{"input_ends_early", "1 2", "fff", suite::kEndOfFile, ReadStatus::kEndOfFile, {1, 2, -7}},
+        FailCase{"bad_value_after_good",
+                 "1 2 x 4",
+                 "ffff",
+                 suite::kBadNumber,
+                 ReadStatus::kBadValue,
+                 {1, 2, -7, -7}},
+        FailCase{"input_ends_early",
+                 "1 2",
+                 "fff",
+                 suite::kEndOfFile,
+                 ReadStatus::kEndOfFile,
+                 {1, 2, -7}},
         FailCase{"no_input", "", "f", suite::kEndOfFile, ReadStatus::kEndOfFile, {-7}},
-        FailCase{"blank_lines_only", "\n  \n\t\n", "f", suite::kEndOfFile, ReadStatus::kEndOfFile, {-7}}),
+        FailCase{"blank_lines_only",
+                 "\n  \n\t\n",
+                 "f",
+                 suite::kEndOfFile,
+                 ReadStatus::kEndOfFile,
+                 {-7}}),
     [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 TEST(FreeRead, TolerantCountsEntriesTaken) {
@@ -209,11 +254,9 @@ TEST(FreeRead, AnswerBufferIsOneLine) {
     std::vector<double> expect;
   };
   const Row rows[] = {
-      {"  42", "i", true, {42}},
-      {"-250.5", "f", true, {-250.5}},
-      {"1 2", "ff", true, {1, 2}},
-      {"", "f", false, {}},     // all blank: end of file
-      {"1", "ff", false, {}},  // the second value is past the buffer
+      {"  42", "i", true, {42}},   {"-250.5", "f", true, {-250.5}},
+      {"1 2", "ff", true, {1, 2}}, {"", "f", false, {}},  // all blank: end of file
+      {"1", "ff", false, {}},                             // the second value is past the buffer
       {"12x", "f", false, {}},
   };
   for (const Row& row : rows) {
@@ -271,8 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"doubled_apostrophe", "'it''s'", true, "it's", nullptr},
         TokenCase{"doubled_quote", "\"say \"\"hi\"\"\"", true, "say \"hi\"", nullptr},
         TokenCase{"comma_ends_value", "a,b", true, "a", nullptr},
-        TokenCase{"relative_path_keeps_slashes", "../examples/mesh.msh rest", true, "../examples/mesh.msh", nullptr},
-        TokenCase{"absolute_path_keeps_slashes", "/data/run 1/model.den", true, "/data/run", nullptr},
+        TokenCase{"relative_path_keeps_slashes", "../examples/mesh.msh rest", true,
+                  "../examples/mesh.msh", nullptr},
+        TokenCase{"absolute_path_keeps_slashes", "/data/run 1/model.den", true, "/data/run",
+                  nullptr},
         TokenCase{"slash_ending_value_ends_read", "abc/ x", true, "abc", nullptr},
         TokenCase{"lone_slash_after_blanks", "   /", true, "old", nullptr},
         TokenCase{"tab_ends_value", "a\tb", true, "a", nullptr},

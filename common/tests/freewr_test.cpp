@@ -74,7 +74,8 @@ TEST(FreeLine, TextIntegerRealIs52Characters) {
 
 TEST(FreeLine, ItemThatDoesNotFitStartsANewLine) {
   // 1 + 5 * 15 = 76: a sixth real does not fit in 80
-  const std::string five = "    1.000000       2.000000       3.000000       4.000000       5.000000    ";
+  const std::string five =
+      "    1.000000       2.000000       3.000000       4.000000       5.000000    ";
   EXPECT_EQ(line_of({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}), five + "\r\n    6.000000    \r\n");
   // a text after numbers: its blank counts, and it starts its new line without it
   EXPECT_EQ(line_of({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, "abc"}), five + " abc\r\n");

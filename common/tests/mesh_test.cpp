@@ -1,11 +1,12 @@
 // Mesh and model files: skip counts, both ways of loading, boundaries,
 // centres, ranges, the model file order and its nulls.
+#include "common/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/mesh.h"
 #include "common/tests/test_support.h"
 
 namespace {
@@ -168,7 +169,8 @@ TEST_P(RefusedMesh, StopsCleanly) {
   suite::Model model;
   const int status = suite::run_program(cc.con, [&] {
     if (c.one_pass)
-      suite::load_mesh_one_pass(cc.con, suite::Answer("bad.msh"), mesh, model, suite::kConverterMinimum);
+      suite::load_mesh_one_pass(cc.con, suite::Answer("bad.msh"), mesh, model,
+                                suite::kConverterMinimum);
     else
       suite::load_mesh_converter(cc.con, suite::Answer("bad.msh"), mesh, model);
   });
@@ -190,13 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadMesh{"zero_count", "0 4 5\n", false, suite::kMsgMeshCounts, nullptr},
         BadMesh{"negative_count", "3 -4 5\n", true, suite::kMsgMeshCounts, nullptr},
-        BadMesh{"one_column", "1 4 5\n0 0 0\n1\n4*1\n5*1\n", false, suite::kMsgMeshTooSmall, nullptr},
-        BadMesh{"two_layers", "3 3 2\n0 0 0\n3*1\n3*1\n2*1\n", true, suite::kMsgMeshTooSmall, nullptr},
-        BadMesh{"item5_ends_early", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", false, suite::kMsgMeshShortItem5, nullptr},
-        BadMesh{"item5_bad_value", "2 2 4\n0 0 0\n2*1\n2*1\n1 1 x 1\n", false, suite::kMsgMeshShortItem5, nullptr},
-        BadMesh{"item5_short_one_pass", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", true, nullptr, suite::kEndOfFile},
+        BadMesh{"one_column", "1 4 5\n0 0 0\n1\n4*1\n5*1\n", false, suite::kMsgMeshTooSmall,
+                nullptr},
+        BadMesh{"two_layers", "3 3 2\n0 0 0\n3*1\n3*1\n2*1\n", true, suite::kMsgMeshTooSmall,
+                nullptr},
+        BadMesh{"item5_ends_early", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", false,
+                suite::kMsgMeshShortItem5, nullptr},
+        BadMesh{"item5_bad_value", "2 2 4\n0 0 0\n2*1\n2*1\n1 1 x 1\n", false,
+                suite::kMsgMeshShortItem5, nullptr},
+        BadMesh{"item5_short_one_pass", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", true, nullptr,
+                suite::kEndOfFile},
         BadMesh{"item3_ends_early", "3 2 3\n0 0 0\n1 1\n", false, nullptr, suite::kEndOfFile},
-        BadMesh{"item4_bad_value", "2 2 3\n0 0 0\n2*1\n1 y\n3*1\n", false, nullptr, suite::kBadNumber},
+        BadMesh{"item4_bad_value", "2 2 3\n0 0 0\n2*1\n1 y\n3*1\n", false, nullptr,
+                suite::kBadNumber},
         BadMesh{"count_not_integer", "2.0 2 3\n", false, nullptr, suite::kBadNumber},
         BadMesh{"empty_file", "", true, nullptr, suite::kEndOfFile},
         BadMesh{"too_many_cells", "100000 100000 100000\n", false, nullptr, suite::kNoMemory}),

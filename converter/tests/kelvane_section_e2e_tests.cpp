@@ -172,9 +172,15 @@ class KelvaneRun : public ::testing::Test {
 
 // Cell centres of the example within the loops of the extraction: the
 // core cells of 25 and the first wider cell beyond them.
-float x_centre(int32_t i) { return i <= 19 ? 4362.5f + 25.0f * static_cast<float>(i - 4) : 4775.0f; }
-float y_centre(int32_t j) { return j <= 15 ? 7362.5f + 25.0f * static_cast<float>(j - 4) : 7675.0f; }
-float z_centre(int32_t k) { return k <= 10 ? 337.5f - 25.0f * static_cast<float>(k - 1) : (k == 11 ? 75.0f : 0.0f); }
+float x_centre(int32_t i) {
+  return i <= 19 ? 4362.5f + 25.0f * static_cast<float>(i - 4) : 4775.0f;
+}
+float y_centre(int32_t j) {
+  return j <= 15 ? 7362.5f + 25.0f * static_cast<float>(j - 4) : 7675.0f;
+}
+float z_centre(int32_t k) {
+  return k <= 10 ? 337.5f - 25.0f * static_cast<float>(k - 1) : (k == 11 ? 75.0f : 0.0f);
+}
 
 // The data points of the last section of each run: x 4700 is column 17, y
 // 7600 row 13, z 300 layer 2; columns 4..20, rows 4..16, layers 1..12.
@@ -216,7 +222,8 @@ TEST_P(KelvaneMinc, GridsNamedAndShapedBySection) {
   const ProgramRun r = run({c.order, c.start, c.end, c.inc, "25", "sect", "0"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(section_test::count_of(r.out, " generating grid for "), static_cast<int>(c.grids.size()));
+  EXPECT_EQ(section_test::count_of(r.out, " generating grid for "),
+            static_cast<int>(c.grids.size()));
   for (const std::string& name : c.grids) {
     const std::string bytes = dir_.read(name);
     ASSERT_EQ(bytes.size(), 512u + 4u * static_cast<size_t>(c.nc * c.nr)) << name;
@@ -240,13 +247,39 @@ TEST_P(KelvaneMinc, GridsNamedAndShapedBySection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, KelvaneMinc,
-    ::testing::Values(
-        MincCase{"X", "x", "4400", "4700", "100",
-                 {"sect_4400.grd", "sect_4500.grd", "sect_4600.grd", "sect_4700.grd"}, 13, 13, 7350, 50, last_x_section},
-        MincCase{"Y", "y", "7600", "7400", "100", {"sect_7400.grd", "sect_7500.grd", "sect_7600.grd"},
-                 17, 13, 4350, 50, last_y_section},
-        MincCase{"Z", "z", "100", "312.5", "100", {"sect_100.grd", "sect_200.grd", "sect_300.grd"},
-                 17, 13, 4350, 7350, last_z_section}),
+    ::testing::Values(MincCase{"X",
+                               "x",
+                               "4400",
+                               "4700",
+                               "100",
+                               {"sect_4400.grd", "sect_4500.grd", "sect_4600.grd", "sect_4700.grd"},
+                               13,
+                               13,
+                               7350,
+                               50,
+                               last_x_section},
+                      MincCase{"Y",
+                               "y",
+                               "7600",
+                               "7400",
+                               "100",
+                               {"sect_7400.grd", "sect_7500.grd", "sect_7600.grd"},
+                               17,
+                               13,
+                               4350,
+                               50,
+                               last_y_section},
+                      MincCase{"Z",
+                               "z",
+                               "100",
+                               "312.5",
+                               "100",
+                               {"sect_100.grd", "sect_200.grd", "sect_300.grd"},
+                               17,
+                               13,
+                               4350,
+                               7350,
+                               last_z_section}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NearestCase {
@@ -299,9 +332,15 @@ TEST_P(KelvaneNearest, NodesTakeTheirModelCells) {
       const int32_t a = c.col_cell(col), b = c.row_cell(row);
       float v = 0;
       switch (c.order[0]) {
-        case 'x': v = sus(c.fixed, a, b); break;
-        case 'y': v = sus(a, c.fixed, b); break;
-        default: v = sus(a, b, c.fixed); break;
+        case 'x':
+          v = sus(c.fixed, a, b);
+          break;
+        case 'y':
+          v = sus(a, c.fixed, b);
+          break;
+        default:
+          v = sus(a, b, c.fixed);
+          break;
       }
       if (!(v > 0.0f)) v = gridout::kNull;
       const float got = g.values[static_cast<size_t>((row - 1) * c.nc + col - 1)];
@@ -357,7 +396,9 @@ TEST_F(KelvaneRun, PositionsTruncatingToOneNameLeaveTheLaterGrid) {
   const ProgramRun r = run({"x", "4500", "4500.5", "0.5", "25", "sect", "1"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(section_test::count_of(r.out, " generating grid for "), 2);
-  EXPECT_EQ(r.err, " grid file sect_4500.grd of an earlier section replaced by the section at 4500.500\r\n");
+  EXPECT_EQ(
+      r.err,
+      " grid file sect_4500.grd of an earlier section replaced by the section at 4500.500\r\n");
   EXPECT_TRUE(dir_.exists("sect_4500.grd"));
 }
 

@@ -56,7 +56,8 @@ class KelvaneStart : public testing::Test {
     std::filesystem::copy_file(kExamples + "mesh.msh", "mesh.msh");
     std::filesystem::copy_file(kExamples + "model_sus.den", "model_sus.den");
     write_file("sq.msh", "6 6 5\n0 0 100\n100 50 2*25 50 100\n100 50 2*25 50 100\n3*20 40 80\n");
-    for (const char* name : {"plain.den", "Sus.den", "Mag.den", "x_MAG.den", "c:\\susan\\model.den", "magSUS"})
+    for (const char* name :
+         {"plain.den", "Sus.den", "Mag.den", "x_MAG.den", "c:\\susan\\model.den", "magSUS"})
       write_file(name, "1\n");
   }
 
@@ -125,10 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, Rejected,
     testing::Values(
         Rejection{"missing_mesh", {"nothere.msh"}, nullptr, " that file does not exist\r\n"},
-        Rejection{"missing_model", {"mesh.msh", "nothere.den"}, "", " that file does not exist\r\n"},
-        Rejection{"cell_zero", args9("x", "4400", "4600", "100", "0"), "  the cell size must be positive\r\n", ""},
-        Rejection{"cell_negative", args9("x", "4400", "4600", "100", "-25"), "  the cell size must be positive\r\n",
-                  ""},
+        Rejection{
+            "missing_model", {"mesh.msh", "nothere.den"}, "", " that file does not exist\r\n"},
+        Rejection{"cell_zero", args9("x", "4400", "4600", "100", "0"),
+                  "  the cell size must be positive\r\n", ""},
+        Rejection{"cell_negative", args9("x", "4400", "4600", "100", "-25"),
+                  "  the cell size must be positive\r\n", ""},
         Rejection{"x_outside", args9("x", "0", "100", "10"),
                   "  The specified x coordinate limits are not within the mesh\r\n", ""},
         Rejection{"x_beyond_east", args9("X", "4751", "5000", "10"),
@@ -145,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  The specified traverse y coordinate is not within the mesh\r\n", ""},
         Rejection{"traverse_x_tested_first", args9("t", "4000", "7000", "30"),
                   "  The specified traverse x coordinate is not within the mesh\r\n", ""},
-        Rejection{"increment_zero", args9("x", "4400", "4600", "0"), "  the increment value must be non-zero\r\n",
-                  ""},
+        Rejection{"increment_zero", args9("x", "4400", "4600", "0"),
+                  "  the increment value must be non-zero\r\n", ""},
         Rejection{"style_out_of_range", args9("x", "4400", "4600", "100", "25", "2"),
                   "  the gridding style flag must be 0 or 1\r\n", ""},
         Rejection{"style_negative", args9("x", "4400", "4600", "100", "25", "-1"),
@@ -181,20 +184,24 @@ TEST_P(AcceptedInputs, RunHoldsTheCheckedValues) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, AcceptedInputs,
     testing::Values(
-        Accepted{"start_after_end_exchanged", args9("x", "4600", "4400", "100"), 4400, 4600, 100, "x", 0, ""},
+        Accepted{"start_after_end_exchanged", args9("x", "4600", "4400", "100"), 4400, 4600, 100,
+                 "x", 0, ""},
         Accepted{"x_touching_the_range", args9("x", "0", "4350", "100"), 0, 4350, 100, "x", 0, ""},
-        Accepted{"negative_increment_steps_by_its_magnitude", args9("y", "7400", "7600", "-50"), 7400, 7600, 50,
-                 "y", 0, ""},
+        Accepted{"negative_increment_steps_by_its_magnitude", args9("y", "7400", "7600", "-50"),
+                 7400, 7600, 50, "y", 0, ""},
         Accepted{"blank_order_is_z", args9("", "100", "300", "25"), 100, 300, 25, "z", 0, ""},
         Accepted{"other_letter_is_z", args9("q", "300", "100", "25"), 100, 300, 25, "q", 0, ""},
-        Accepted{"nearest_neighbour", args9("z", "100", "300", "25", "25", "1"), 100, 300, 25, "z", 1, ""},
-        Accepted{"traverse_point_not_exchanged", args9("t", "190", "160", "45", "5", "0", "sq.msh"), 190, 160, 45,
-                 "t", 0, ""},
-        Accepted{"traverse_azimuth_kept_negative", args9("t", "4400", "7400", "-30"), 4400, 7400, -30, "t", 0, ""},
-        Accepted{"tx_exchanged_then_traverse_check", args9("tx", "190", "160", "45", "5", "0", "sq.msh"), 160, 190,
-                 45, "tx", 0, ""},
-        Accepted{"no_nearest_neighbour_for_traverse", args9("t", "4400", "7400", "30", "25", "1"), 4400, 7400, 30,
-                 "t", 0, "  nearest neighbour is not available for traverse sections\r\n"}),
+        Accepted{"nearest_neighbour", args9("z", "100", "300", "25", "25", "1"), 100, 300, 25, "z",
+                 1, ""},
+        Accepted{"traverse_point_not_exchanged", args9("t", "190", "160", "45", "5", "0", "sq.msh"),
+                 190, 160, 45, "t", 0, ""},
+        Accepted{"traverse_azimuth_kept_negative", args9("t", "4400", "7400", "-30"), 4400, 7400,
+                 -30, "t", 0, ""},
+        Accepted{"tx_exchanged_then_traverse_check",
+                 args9("tx", "190", "160", "45", "5", "0", "sq.msh"), 160, 190, 45, "tx", 0, ""},
+        Accepted{"no_nearest_neighbour_for_traverse", args9("t", "4400", "7400", "30", "25", "1"),
+                 4400, 7400, 30, "t", 0,
+                 "  nearest neighbour is not available for traverse sections\r\n"}),
     [](const testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
 
 TEST_F(KelvaneStart, SusceptibilityByModelFileName) {
@@ -220,7 +227,8 @@ TEST_F(KelvaneStart, LongArgumentIsCutAt80) {
 }
 
 TEST_F(KelvaneStart, PromptsAfterThreeArguments) {
-  const Outcome o = start({"mesh.msh", "model_sus.den", "x"}, "4400\n4600\n\n100\n25\nsect 'ignored'\n0\n");
+  const Outcome o =
+      start({"mesh.msh", "model_sus.den", "x"}, "4400\n4600\n\n100\n25\nsect 'ignored'\n0\n");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, kHead +
                        "\r\n Enter the start coordinate :"
@@ -251,16 +259,19 @@ TEST_F(KelvaneStart, TraverseWordingOnlyForExactlyT) {
   for (const char* order : {"t", "T", "tx", "x"}) {
     const Outcome o = start({"mesh.msh", "model_sus.den", order}, "4400\n7400\n30\n25\nsect\n0\n");
     const bool traverse_words = std::string(order) == "t" || std::string(order) == "T";
-    EXPECT_EQ(o.out.find(" Enter the x coordinate of the traverse :") != std::string::npos, traverse_words)
+    EXPECT_EQ(o.out.find(" Enter the x coordinate of the traverse :") != std::string::npos,
+              traverse_words)
         << order;
-    EXPECT_EQ(o.out.find(" Enter the start coordinate :") != std::string::npos, !traverse_words) << order;
+    EXPECT_EQ(o.out.find(" Enter the start coordinate :") != std::string::npos, !traverse_words)
+        << order;
   }
 }
 
 TEST_F(KelvaneStart, ZeroCellSizeStopsBeforeTheOutputName) {
   const Outcome o = start({"mesh.msh", "model_sus.den"}, "x\n4400\n4600\n100\n0\nsect\n0\n");
   EXPECT_EQ(o.status, 0);
-  EXPECT_TRUE(o.out.ends_with(" Enter the grid cell size :  the cell size must be positive\r\n")) << o.out;
+  EXPECT_TRUE(o.out.ends_with(" Enter the grid cell size :  the cell size must be positive\r\n"))
+      << o.out;
   EXPECT_EQ(o.out.find("output data file"), std::string::npos);
 }
 
@@ -310,7 +321,9 @@ TEST_F(KelvaneProgram, NineArgumentsPrintBannerUsageAndSummary) {
 
 TEST_F(KelvaneProgram, PromptsWithoutLineEnd) {
   run(mesh + " " + model + " x", "4550\n4550\n100\n25\nsect\n1\n");
-  EXPECT_TRUE(out.starts_with(kHead + "\r\n Enter the start coordinate :\r\n Enter the end coordinate :")) << out;
+  EXPECT_TRUE(
+      out.starts_with(kHead + "\r\n Enter the start coordinate :\r\n Enter the end coordinate :"))
+      << out;
   EXPECT_TRUE(crlf_only(out));
 }
 

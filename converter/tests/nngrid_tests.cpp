@@ -34,9 +34,12 @@ float expected_value(const NnCase& c, int32_t col, int32_t row) {
   const int32_t b = c.row_cells[static_cast<size_t>(row - 1)];
   if (a == 0 || b == 0) return gridout::kNull;
   switch (c.order | 0x20) {  // lower case
-    case 'x': return cell_value(c.fixed, a, b);   // column fixed; rows j, layers k
-    case 'y': return cell_value(a, c.fixed, b);   // row fixed; columns i, layers k
-    default: return cell_value(a, b, c.fixed);    // layer fixed; columns i, rows j
+    case 'x':
+      return cell_value(c.fixed, a, b);  // column fixed; rows j, layers k
+    case 'y':
+      return cell_value(a, c.fixed, b);  // row fixed; columns i, layers k
+    default:
+      return cell_value(a, b, c.fixed);  // layer fixed; columns i, rows j
   }
 }
 
@@ -59,26 +62,61 @@ TEST_P(NnFill, EveryNodeTakesItsContainingCell) {
 
 // Example mesh: XNODE 1000 1100 1150 1200 1250 1300 1400, YNODE 2000 2080
 // 2120 2160 2200 2280, ZNODE 500 480 460 440 420 380; skip counts 1.
-INSTANTIATE_TEST_SUITE_P(
-    Orders, NnFill,
-    ::testing::Values(
-        // x = 1160 lies in column 3. Columns at northings 2100 2140 2180 2220,
-        // rows at elevations 430 450 470 490 510 (the last above the top).
-        NnCase{"XSectionAtCellCentres", 'x', 1160, {2080, 420, 40, 20, 4, 5}, {2, 3, 4, 5}, {4, 3, 2, 1, 1}, 3},
-        // x = 1100, the low end of the range, takes the last skipped column.
-        NnCase{"XSectionAtLowEnd", 'x', 1100, {2080, 420, 40, 20, 4, 5}, {2, 3, 4, 5}, {4, 3, 2, 1, 1}, 1},
-        // y = 2120 lies on the boundary of rows 2 and 3: row 2. Nodes on the
-        // column boundaries 1100 .. 1300 take the western column, those on
-        // layer boundaries 420 .. 480 the upper layer.
-        NnCase{"YSectionOnBoundaries", 'y', 2120, {1100, 420, 50, 20, 5, 5}, {1, 2, 3, 4, 5}, {4, 3, 2, 1, 1}, 2},
-        // z = 480 lies on the boundary of layers 1 and 2: layer 1. Nodes at
-        // eastings 1100 .. 1300 and northings 2080 .. 2200.
-        NnCase{"ZSectionOnUpperLayer", 'z', 480, {1100, 2080, 50, 40, 5, 4}, {1, 2, 3, 4, 5}, {1, 2, 3, 4}, 1},
-        NnCase{"ZSectionInsideLayer", 'Q', 445, {1100, 2080, 50, 40, 5, 4}, {1, 2, 3, 4, 5}, {1, 2, 3, 4}, 3},
-        // Nodes beyond the east edge of the mesh (1400) and below its bottom
-        // (380) lie in no cell and stay null.
-        NnCase{"YSectionBeyondTheMesh", 'Y', 2170, {1300, 360, 50, 20, 5, 3}, {5, 6, 6, 0, 0}, {0, 5, 5}, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Orders, NnFill,
+                         ::testing::Values(
+                             // x = 1160 lies in column 3. Columns at northings 2100 2140 2180 2220,
+                             // rows at elevations 430 450 470 490 510 (the last above the top).
+                             NnCase{"XSectionAtCellCentres",
+                                    'x',
+                                    1160,
+                                    {2080, 420, 40, 20, 4, 5},
+                                    {2, 3, 4, 5},
+                                    {4, 3, 2, 1, 1},
+                                    3},
+                             // x = 1100, the low end of the range, takes the last skipped column.
+                             NnCase{"XSectionAtLowEnd",
+                                    'x',
+                                    1100,
+                                    {2080, 420, 40, 20, 4, 5},
+                                    {2, 3, 4, 5},
+                                    {4, 3, 2, 1, 1},
+                                    1},
+                             // y = 2120 lies on the boundary of rows 2 and 3: row 2. Nodes on the
+                             // column boundaries 1100 .. 1300 take the western column, those on
+                             // layer boundaries 420 .. 480 the upper layer.
+                             NnCase{"YSectionOnBoundaries",
+                                    'y',
+                                    2120,
+                                    {1100, 420, 50, 20, 5, 5},
+                                    {1, 2, 3, 4, 5},
+                                    {4, 3, 2, 1, 1},
+                                    2},
+                             // z = 480 lies on the boundary of layers 1 and 2: layer 1. Nodes at
+                             // eastings 1100 .. 1300 and northings 2080 .. 2200.
+                             NnCase{"ZSectionOnUpperLayer",
+                                    'z',
+                                    480,
+                                    {1100, 2080, 50, 40, 5, 4},
+                                    {1, 2, 3, 4, 5},
+                                    {1, 2, 3, 4},
+                                    1},
+                             NnCase{"ZSectionInsideLayer",
+                                    'Q',
+                                    445,
+                                    {1100, 2080, 50, 40, 5, 4},
+                                    {1, 2, 3, 4, 5},
+                                    {1, 2, 3, 4},
+                                    3},
+                             // Nodes beyond the east edge of the mesh (1400) and below its bottom
+                             // (380) lie in no cell and stay null.
+                             NnCase{"YSectionBeyondTheMesh",
+                                    'Y',
+                                    2170,
+                                    {1300, 360, 50, 20, 5, 3},
+                                    {5, 6, 6, 0, 0},
+                                    {0, 5, 5},
+                                    4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NnFillValues, OnlyPositiveValuesAreCopied) {
   const suite::Mesh m = section_test::example_mesh();
@@ -115,7 +153,9 @@ TEST(NnFillSize, GridsBeyondTheEngineWorkAreaAreFilled) {
   std::vector<float> g;
   ASSERT_TRUE(nn_fill('z', 470, grid, m, sus, g));
   ASSERT_EQ(g.size(), 385281u);
-  const auto at = [&](int32_t c, int32_t r) { return g[static_cast<size_t>(r - 1) * 801 + static_cast<size_t>(c - 1)]; };
+  const auto at = [&](int32_t c, int32_t r) {
+    return g[static_cast<size_t>(r - 1) * 801 + static_cast<size_t>(c - 1)];
+  };
   EXPECT_EQ(at(1, 1), cell_value(1, 1, 2));      // (1100, 2080) on the low boundaries
   EXPECT_EQ(at(2, 2), cell_value(2, 2, 2));      // (1100.25, 2080.25)
   EXPECT_EQ(at(401, 241), cell_value(3, 3, 2));  // (1200, 2140)
@@ -139,7 +179,8 @@ TEST(NnGridFile, WrittenThroughTheGridWriter) {
   const suite::Model sus = section_test::example_model(m);
   const SectionGrid grid{2080, 420, 40, 20, 4, 5};
   std::vector<float> g;
-  ASSERT_EQ(NNGRID(name_buffer("nn_1160.grd"), suite::Answer("x"), 1160, grid, m, sus, g), NnResult::kWritten);
+  ASSERT_EQ(NNGRID(name_buffer("nn_1160.grd"), suite::Answer("x"), 1160, grid, m, sus, g),
+            NnResult::kWritten);
   const std::string bytes = dir.read("nn_1160.grd");
   ASSERT_EQ(bytes.size(), 512u + 4u * 20u);
   int32_t nc = 0, nr = 0, order = 0;

@@ -15,9 +15,9 @@ namespace section_test {
 
 struct MincCallRecord {
   minc::MincArgs args;
-  std::string outfil;         // the whole name buffer
-  std::string datfil;         // the whole data name buffer
-  std::vector<float> data;    // "grddat.dat" at the time of the call
+  std::string outfil;       // the whole name buffer
+  std::string datfil;       // the whole data name buffer
+  std::vector<float> data;  // "grddat.dat" at the time of the call
 };
 
 struct DriverRun {
@@ -41,7 +41,8 @@ struct DriverRun {
     dir.write(SUSF.name(), model_text(sus));
     suite::Model loaded;
     loaded.allocate(mesh);
-    const kelvane::SecgrdInput in{SUSF, FILOUT, MSHORD, ISMAG, ISTYLE, mesh, loaded, GCELL, xinc, xstart, xend};
+    const kelvane::SecgrdInput in{SUSF,   FILOUT, MSHORD, ISMAG,  ISTYLE, mesh,
+                                  loaded, GCELL,  xinc,   xstart, xend};
     const kelvane::MincCall fake = [this](const minc::MincArgs& a) {
       MincCallRecord r;
       r.args = a;

@@ -55,9 +55,15 @@ std::vector<float> expected_points(const SectionCase& c, const suite::Mesh& m) {
   for (int32_t a = c.outer_lo; a <= c.outer_hi; ++a) {
     for (int32_t b = c.inner_lo; b <= c.inner_hi; ++b) {
       switch (c.order[0] | 0x20) {  // lower case
-        case 'x': p.insert(p.end(), {m.YMIDPT(a), m.ZMIDPT(b), cell_value(c.fixed, a, b)}); break;
-        case 'y': p.insert(p.end(), {m.XMIDPT(a), m.ZMIDPT(b), cell_value(a, c.fixed, b)}); break;
-        default: p.insert(p.end(), {m.XMIDPT(a), m.YMIDPT(b), cell_value(a, b, c.fixed)}); break;
+        case 'x':
+          p.insert(p.end(), {m.YMIDPT(a), m.ZMIDPT(b), cell_value(c.fixed, a, b)});
+          break;
+        case 'y':
+          p.insert(p.end(), {m.XMIDPT(a), m.ZMIDPT(b), cell_value(a, c.fixed, b)});
+          break;
+        default:
+          p.insert(p.end(), {m.XMIDPT(a), m.YMIDPT(b), cell_value(a, b, c.fixed)});
+          break;
       }
     }
   }
@@ -106,14 +112,51 @@ TEST_P(SectionDriverMinc, DataFilesAndMincArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Orders, SectionDriverMinc,
     ::testing::Values(
-        SectionCase{"XSection", "x", 1160, "sect_1160.grd", {2080, 420, 20, 20, 7, 5}, 3, 2, 5, 1, 5},
+        SectionCase{
+            "XSection", "x", 1160, "sect_1160.grd", {2080, 420, 20, 20, 7, 5}, 3, 2, 5, 1, 5},
         // On the boundary of rows 2 and 3: the southern row.
-        SectionCase{"YSectionOnRowBoundary", "Y", 2120, "sect_2120.grd", {1100, 420, 20, 20, 11, 5}, 2, 2, 6, 1, 5},
+        SectionCase{"YSectionOnRowBoundary",
+                    "Y",
+                    2120,
+                    "sect_2120.grd",
+                    {1100, 420, 20, 20, 11, 5},
+                    2,
+                    2,
+                    6,
+                    1,
+                    5},
         // On the boundary of layers 1 and 2: the upper layer.
-        SectionCase{"ZSectionOnLayerBoundary", "z", 480, "sect_480.grd", {1100, 2080, 20, 20, 11, 7}, 1, 2, 6, 2, 5},
-        SectionCase{"ZSectionAtTheBottom", "q", 420, "sect_420.grd", {1100, 2080, 20, 20, 11, 7}, 4, 2, 6, 2, 5},
+        SectionCase{"ZSectionOnLayerBoundary",
+                    "z",
+                    480,
+                    "sect_480.grd",
+                    {1100, 2080, 20, 20, 11, 7},
+                    1,
+                    2,
+                    6,
+                    2,
+                    5},
+        SectionCase{"ZSectionAtTheBottom",
+                    "q",
+                    420,
+                    "sect_420.grd",
+                    {1100, 2080, 20, 20, 11, 7},
+                    4,
+                    2,
+                    6,
+                    2,
+                    5},
         // A low-end position takes the first cell of the range.
-        SectionCase{"XSectionAtLowEnd", "X", 1100, "sect_1100.grd", {2080, 420, 20, 20, 7, 5}, 2, 2, 5, 1, 5}),
+        SectionCase{"XSectionAtLowEnd",
+                    "X",
+                    1100,
+                    "sect_1100.grd",
+                    {2080, 420, 20, 20, 7, 5},
+                    2,
+                    2,
+                    5,
+                    1,
+                    5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SectionDriverLoop, PositionsOutsideTheRangeAreSkippedSilently) {
@@ -182,9 +225,9 @@ TEST(SectionDriverData, NoDataInTheModelStops) {
   r.run(1160, 1160, 50);
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(r.calls.empty());
-  const std::string expect = "\r\n\r\n" + free_line({" reading Tessel model"}) + free_line({" model read"}) +
-                             "\r\n" + free_line({" determining data limits"}) + "\r\n" +
-                             free_line({kMsgNoData});
+  const std::string expect =
+      "\r\n\r\n" + free_line({" reading Tessel model"}) + free_line({" model read"}) + "\r\n" +
+      free_line({" determining data limits"}) + "\r\n" + free_line({kMsgNoData});
   EXPECT_EQ(r.out(), expect);
   EXPECT_FALSE(r.dir.exists("grddat.dat"));
 }
@@ -270,11 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, SectionDriverNearest,
     ::testing::Values(
         // Node (1, 1): northing 2100, elevation 430 -> cell (3, 2, 4).
-        NearestCase{"X", "x", 1160, "sect_1160.grd", {2080, 420, 40, 20, 4, 5}, cell_value(3, 2, 4)},
+        NearestCase{
+            "X", "x", 1160, "sect_1160.grd", {2080, 420, 40, 20, 4, 5}, cell_value(3, 2, 4)},
         // Row 3; node (1, 1): easting 1100 (western column 1), elevation 420 (upper layer 4).
-        NearestCase{"Y", "y", 2150, "sect_2150.grd", {1100, 420, 50, 20, 5, 5}, cell_value(1, 3, 4)},
+        NearestCase{
+            "Y", "y", 2150, "sect_2150.grd", {1100, 420, 50, 20, 5, 5}, cell_value(1, 3, 4)},
         // Node (1, 1): easting 1100, northing 2080 -> cell (1, 1) of layer 2.
-        NearestCase{"Z", "z", 470, "sect_470.grd", {1100, 2080, 50, 40, 5, 4}, cell_value(1, 1, 2)}),
+        NearestCase{
+            "Z", "z", 470, "sect_470.grd", {1100, 2080, 50, 40, 5, 4}, cell_value(1, 1, 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SectionDriverNearestNull, AllNullSectionGivesAllNullGrid) {
@@ -307,14 +353,18 @@ TEST(SectionDriverNotes, LaterGridOfTheSameNameIsReported) {
   r.run(1160, 1160.5f, 0.5f);
   ASSERT_EQ(r.calls.size(), 2u);
   EXPECT_EQ(r.calls[0].outfil, r.calls[1].outfil);
-  EXPECT_EQ(r.err(), " grid file sect_1160.grd of an earlier section replaced by the section at 1160.500\r\n");
+  EXPECT_EQ(
+      r.err(),
+      " grid file sect_1160.grd of an earlier section replaced by the section at 1160.500\r\n");
 }
 
 TEST(SectionDriverNotes, NearestNeighbourReplacementIsReportedToo) {
   DriverRun r;
   r.ISTYLE = 1;
   r.run(1160, 1160.5f, 0.5f);
-  EXPECT_EQ(r.err(), " grid file sect_1160.grd of an earlier section replaced by the section at 1160.500\r\n");
+  EXPECT_EQ(
+      r.err(),
+      " grid file sect_1160.grd of an earlier section replaced by the section at 1160.500\r\n");
 }
 
 TEST(SectionDriverNotes, FailedSectionIsReportedAndTheRunGoesOn) {
@@ -325,9 +375,10 @@ TEST(SectionDriverNotes, FailedSectionIsReportedAndTheRunGoesOn) {
   failing.run(1160, 1210, 50);
   EXPECT_EQ(failing.calls.size(), 2u);
   EXPECT_EQ(failing.out(), ok.out());
-  EXPECT_EQ(failing.err(),
-            " no grid for the section at 1160.000: MINC status -1002, no data point inside the grid\r\n"
-            " no grid for the section at 1210.000: MINC status -1002, no data point inside the grid\r\n");
+  EXPECT_EQ(
+      failing.err(),
+      " no grid for the section at 1160.000: MINC status -1002, no data point inside the grid\r\n"
+      " no grid for the section at 1210.000: MINC status -1002, no data point inside the grid\r\n");
   EXPECT_EQ(failing.st.IERM, -1002);
   EXPECT_TRUE(failing.st.grids.empty());
 }

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,9 @@ inline suite::Mesh make_mesh(float xor_, float yor, float zor, const std::vector
   return m;
 }
 
-inline suite::Mesh example_mesh() { return make_mesh(1000, 2000, 500, kXWidths, kYWidths, kZWidths); }
+inline suite::Mesh example_mesh() {
+  return make_mesh(1000, 2000, 500, kXWidths, kYWidths, kZWidths);
+}
 
 inline suite::Model example_model(const suite::Mesh& m) {
   suite::Model sus;
@@ -62,10 +64,11 @@ inline std::string widths_text(const std::vector<float>& w) {
   return s.str();
 }
 
-inline std::string mesh_text(const suite::Mesh& m, const std::vector<float>& xw, const std::vector<float>& yw,
-                             const std::vector<float>& zw) {
+inline std::string mesh_text(const suite::Mesh& m, const std::vector<float>& xw,
+                             const std::vector<float>& yw, const std::vector<float>& zw) {
   std::ostringstream s;
-  s << m.MX << ' ' << m.MY << ' ' << m.MZ << "\r\n" << m.XOR << ' ' << m.YOR << ' ' << m.ZOR << "\r\n";
+  s << m.MX << ' ' << m.MY << ' ' << m.MZ << "\r\n"
+    << m.XOR << ' ' << m.YOR << ' ' << m.ZOR << "\r\n";
   return s.str() + widths_text(xw) + widths_text(yw) + widths_text(zw);
 }
 
@@ -94,7 +97,8 @@ class ScratchDir {
  public:
   explicit ScratchDir(const std::string& tag) {
     std::string pattern = std::string(kScratchPrefix) + tag + "_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed: " + pattern);
     path_ = pattern;
   }
   ScratchDir(const ScratchDir&) = delete;
@@ -148,7 +152,8 @@ class InDir {
 // Number of times `part` occurs in `text`.
 inline int count_of(const std::string& text, const std::string& part) {
   int n = 0;
-  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size()))
+    ++n;
   return n;
 }
 

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PositionCase{"End1000", 0, 1000, 250, {0, 250, 500, 750, 1000}},
                       PositionCase{"End1020", 0, 1020, 250, {0, 250, 500, 750, 1000}},
                       PositionCase{"EndWithinATenth", 0, 1024, 250, {0, 250, 500, 750, 1000}},
-                      PositionCase{"EndJustBeyondATenth", 0, 1226, 250, {0, 250, 500, 750, 1000, 1250}},
+                      PositionCase{
+                          "EndJustBeyondATenth", 0, 1226, 250, {0, 250, 500, 750, 1000, 1250}},
                       PositionCase{"HalfSteps", 12, 12.5f, 0.5f, {12, 12.5f}},
                       PositionCase{"SinglePosition", 480, 480, 20, {480}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -113,7 +114,9 @@ TEST(SectionNameBuffer, LongNameKeepsItsEndAndTheNul) {
   const std::string buf = name_buffer(name);
   ASSERT_EQ(buf.size(), 90u);
   EXPECT_EQ(buf.back(), '\0');
-  EXPECT_EQ(gridout::geoout_name(minc::kKelvaneEngine, buf.data(), static_cast<int32_t>(buf.size())), name);
+  EXPECT_EQ(
+      gridout::geoout_name(minc::kKelvaneEngine, buf.data(), static_cast<int32_t>(buf.size())),
+      name);
   std::string data;
   ASSERT_TRUE(minc::data_name(buf.data(), static_cast<int32_t>(buf.size()), false, data));
   EXPECT_EQ(data, name);
@@ -125,9 +128,8 @@ struct RoundCase {
 
 TEST(SectionGridRounding, FloorAndCeilToTheCellSize) {
   const RoundCase cases[] = {
-      {2080, 20, 2080, 2080}, {2085, 20, 2080, 2100}, {-250, 100, -300, -200},
-      {250, 100, 200, 300},   {420, 25, 400, 425},    {0, 7, 0, 0},
-      {-0.5f, 1, -1, 0},
+      {2080, 20, 2080, 2080}, {2085, 20, 2080, 2100}, {-250, 100, -300, -200}, {250, 100, 200, 300},
+      {420, 25, 400, 425},    {0, 7, 0, 0},           {-0.5f, 1, -1, 0},
   };
   for (const RoundCase& c : cases) {
     EXPECT_EQ(grid_floor(c.a, c.s), c.floor) << c.a << " by " << c.s;
@@ -173,14 +175,13 @@ TEST_P(SectionGeometry, SpansTheMeshRange) {
 // Example mesh range: x 1100..1300, y 2080..2200, z 420..500 (top ZOR 500).
 INSTANTIATE_TEST_SUITE_P(
     Orders, SectionGeometry,
-    ::testing::Values(
-        GeometryCase{"XMinc", SectionOrder::kX, 20, 20, {2080, 420, 0, 0, 7, 5}},
-        GeometryCase{"YMinc", SectionOrder::kY, 20, 20, {1100, 420, 0, 0, 11, 5}},
-        GeometryCase{"ZMinc", SectionOrder::kZ, 20, 20, {1100, 2080, 0, 0, 11, 7}},
-        GeometryCase{"XCoarse", SectionOrder::kX, 30, 30, {2070, 420, 0, 0, 6, 4}},
-        GeometryCase{"XNearest", SectionOrder::kX, 40, 20, {2080, 420, 0, 0, 4, 5}},
-        GeometryCase{"YNearest", SectionOrder::kY, 50, 20, {1100, 420, 0, 0, 5, 5}},
-        GeometryCase{"ZNearest", SectionOrder::kZ, 50, 40, {1100, 2080, 0, 0, 5, 4}}),
+    ::testing::Values(GeometryCase{"XMinc", SectionOrder::kX, 20, 20, {2080, 420, 0, 0, 7, 5}},
+                      GeometryCase{"YMinc", SectionOrder::kY, 20, 20, {1100, 420, 0, 0, 11, 5}},
+                      GeometryCase{"ZMinc", SectionOrder::kZ, 20, 20, {1100, 2080, 0, 0, 11, 7}},
+                      GeometryCase{"XCoarse", SectionOrder::kX, 30, 30, {2070, 420, 0, 0, 6, 4}},
+                      GeometryCase{"XNearest", SectionOrder::kX, 40, 20, {2080, 420, 0, 0, 4, 5}},
+                      GeometryCase{"YNearest", SectionOrder::kY, 50, 20, {1100, 420, 0, 0, 5, 5}},
+                      GeometryCase{"ZNearest", SectionOrder::kZ, 50, 40, {1100, 2080, 0, 0, 5, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SectionOrderOf, FirstCharacterDecides) {

@@ -101,18 +101,19 @@ TEST_P(TraverseSample, BilinearBetweenCellCentres) {
 // 100 i + 10 j + 1 except the two above.
 INSTANTIATE_TEST_SUITE_P(
     Stations, TraverseSample,
-    ::testing::Values(SampleCase{"OnTheCentre", 1175, 2140, 3, 3, 331},
-                      SampleCase{"WithinAHundredthOfTheCentre", 1175.4f, 2140.3f, 3, 3, 331},
-                      // Lower left (2, 2), fx 0.8, fy 0.75.
-                      SampleCase{"SouthWest", 1165, 2130, 3, 3, 0.25f * (0.2f * 221 + 0.8f * 321) +
-                                                                    0.75f * (0.2f * 231 + 0.8f * 331)},
-                      // West of the centre on its row: (2, 3) and (3, 3) only.
-                      SampleCase{"WestOnTheCentreRow", 1165, 2140, 3, 3, 0.2f * 231 + 0.8f * 331},
-                      // South of the centre on its column: (3, 2) and (3, 3) only.
-                      SampleCase{"SouthOnTheCentreColumn", 1175, 2130, 3, 3, 0.25f * 321 + 0.75f * 331},
-                      // Lower left (3, 2): fx 0.2, fy 0.75.
-                      SampleCase{"SouthEast", 1185, 2130, 3, 3, 0.25f * (0.8f * 321 + 0.2f * 421) +
-                                                                    0.75f * (0.8f * 331 + 0.2f * 5000)}),
+    ::testing::Values(
+        SampleCase{"OnTheCentre", 1175, 2140, 3, 3, 331},
+        SampleCase{"WithinAHundredthOfTheCentre", 1175.4f, 2140.3f, 3, 3, 331},
+        // Lower left (2, 2), fx 0.8, fy 0.75.
+        SampleCase{"SouthWest", 1165, 2130, 3, 3,
+                   0.25f * (0.2f * 221 + 0.8f * 321) + 0.75f * (0.2f * 231 + 0.8f * 331)},
+        // West of the centre on its row: (2, 3) and (3, 3) only.
+        SampleCase{"WestOnTheCentreRow", 1165, 2140, 3, 3, 0.2f * 231 + 0.8f * 331},
+        // South of the centre on its column: (3, 2) and (3, 3) only.
+        SampleCase{"SouthOnTheCentreColumn", 1175, 2130, 3, 3, 0.25f * 321 + 0.75f * 331},
+        // Lower left (3, 2): fx 0.2, fy 0.75.
+        SampleCase{"SouthEast", 1185, 2130, 3, 3,
+                   0.25f * (0.8f * 321 + 0.2f * 421) + 0.75f * (0.8f * 331 + 0.2f * 5000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TraverseSampleFallback, NullNeighbourGivesTheCellValue) {
@@ -142,8 +143,8 @@ const std::string kHeader = std::string(kStationHeader) + "\r\n";
 struct WalkCase {
   const char* name;
   float xt, yt, azimuth;
-  const char* start_line;  // station file line 2
-  const char* end_line;    // station file line 3
+  const char* start_line;             // station file line 2
+  const char* end_line;               // station file line 3
   std::vector<float> cell_distances;  // d of the first station in each new cell
   int32_t ncol;
 };
@@ -186,28 +187,57 @@ TEST_P(TraverseWalk, StationFileDataPointsAndGrid) {
   EXPECT_TRUE(r.err().empty()) << r.err();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, TraverseWalk,
-    ::testing::Values(
-        // Columns 2..5 of row 3 from x 1125 to 1295; the next station would
-        // pass the east edge 1300. The grid runs one spacing beyond, to 180.
-        WalkCase{"East", 1210, 2150, 90, "       0.0     500.0    1125.0    2150.0",
-                 "     170.0     500.0    1295.0    2150.0", {0, 30, 80, 130}, 19},
-        WalkCase{"WestWalksEast", 1210, 2150, 270, "       0.0     500.0    1125.0    2150.0",
-                 "     170.0     500.0    1295.0    2150.0", {0, 30, 80, 130}, 19},
-        // Rows 2..4 of column 4 from y 2100 up to the north edge 2200.
-        WalkCase{"North", 1210, 2150, 0, "       0.0     500.0    1210.0    2100.0",
-                 "     100.0     500.0    1210.0    2200.0", {0, 30, 70}, 12},
-        // From the last row down to the south edge 2080: rows 4, 3 (from the
-        // boundary 2160) and 2 (from 2120).
-        WalkCase{"SouthEndsAtTheSouthernEdge", 1210, 2150, 180, "       0.0     500.0    1210.0    2180.0",
-                 "     100.0     500.0    1210.0    2080.0", {0, 20, 60}, 12},
-        // South-east from (1140, 2180): 14 steps of 7.07 east and south,
-        // ending before the station would pass the southern edge; cells
-        // (2, 4), (3, 4), (3, 3), (4, 2).
-        WalkCase{"SouthEastEndsAtTheSouthernEdge", 1200, 2120, 135, "       0.0     500.0    1140.0    2180.0",
-                 "     140.0     500.0    1239.0    2081.0", {0, 20, 30, 90}, 16}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, TraverseWalk,
+                         ::testing::Values(
+                             // Columns 2..5 of row 3 from x 1125 to 1295; the next station would
+                             // pass the east edge 1300. The grid runs one spacing beyond, to 180.
+                             WalkCase{"East",
+                                      1210,
+                                      2150,
+                                      90,
+                                      "       0.0     500.0    1125.0    2150.0",
+                                      "     170.0     500.0    1295.0    2150.0",
+                                      {0, 30, 80, 130},
+                                      19},
+                             WalkCase{"WestWalksEast",
+                                      1210,
+                                      2150,
+                                      270,
+                                      "       0.0     500.0    1125.0    2150.0",
+                                      "     170.0     500.0    1295.0    2150.0",
+                                      {0, 30, 80, 130},
+                                      19},
+                             // Rows 2..4 of column 4 from y 2100 up to the north edge 2200.
+                             WalkCase{"North",
+                                      1210,
+                                      2150,
+                                      0,
+                                      "       0.0     500.0    1210.0    2100.0",
+                                      "     100.0     500.0    1210.0    2200.0",
+                                      {0, 30, 70},
+                                      12},
+                             // From the last row down to the south edge 2080: rows 4, 3 (from the
+                             // boundary 2160) and 2 (from 2120).
+                             WalkCase{"SouthEndsAtTheSouthernEdge",
+                                      1210,
+                                      2150,
+                                      180,
+                                      "       0.0     500.0    1210.0    2180.0",
+                                      "     100.0     500.0    1210.0    2080.0",
+                                      {0, 20, 60},
+                                      12},
+                             // South-east from (1140, 2180): 14 steps of 7.07 east and south,
+                             // ending before the station would pass the southern edge; cells
+                             // (2, 4), (3, 4), (3, 3), (4, 2).
+                             WalkCase{"SouthEastEndsAtTheSouthernEdge",
+                                      1200,
+                                      2120,
+                                      135,
+                                      "       0.0     500.0    1140.0    2180.0",
+                                      "     140.0     500.0    1239.0    2081.0",
+                                      {0, 20, 30, 90},
+                                      16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TraverseWalkText, FiveColumnLinesAndConsole) {
   DriverRun r;

@@ -12,8 +12,8 @@
 
 namespace {
 
-using torrin_test::RunResult;
 using torrin_test::run_torrin;
+using torrin_test::RunResult;
 using torrin_test::WorkDir;
 
 constexpr const char* kStopLine = "Stop - Program terminated.\r\n";
@@ -59,10 +59,12 @@ class TorrinRun : public ::testing::Test {
     WorkDir::write("model.den", torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
                      return static_cast<float>(1 + i + j + k);
                    }));
-    WorkDir::write("model_mag.den", torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
+    WorkDir::write("model_mag.den",
+                   torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
                      return static_cast<float>(1 + i + j + k) * 1.0e-6f;
                    }));
-    WorkDir::write("model_neg.den", torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
+    WorkDir::write("model_neg.den",
+                   torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
                      if (k == 1) return -5.0f;
                      if (j == 4) return 0.0f;
                      return static_cast<float>(1 + i + j + k);
@@ -76,8 +78,9 @@ class TorrinRun : public ::testing::Test {
   WorkDir dir_;
 };
 
-std::vector<std::string> args8(const std::string& order, const std::string& start, const std::string& end,
-                               const std::string& inc, const std::string& cell = "5",
+std::vector<std::string> args8(const std::string& order, const std::string& start,
+                               const std::string& end, const std::string& inc,
+                               const std::string& cell = "5",
                                const std::string& model = "model.den") {
   return {"mesh.txt", model, order, start, end, inc, cell, "sect"};
 }
@@ -145,18 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The loop runs while XOUT <= XEND + XINC/10: an end of 99 still
         // reaches 100, 98.9 does not; outside positions are skipped.
-        LoopCase{"end_plus_tenth", args8("x", "70", "99", "10"),
+        LoopCase{"end_plus_tenth",
+                 args8("x", "70", "99", "10"),
                  {"sect_70.grd", "sect_80.grd", "sect_90.grd", "sect_100.grd"}},
-        LoopCase{"end_short_of_tenth", args8("x", "70", "98.9", "10"),
+        LoopCase{"end_short_of_tenth",
+                 args8("x", "70", "98.9", "10"),
                  {"sect_70.grd", "sect_80.grd", "sect_90.grd"}},
         LoopCase{"outside_skipped", args8("x", "50", "120", "25"), {"sect_75.grd", "sect_100.grd"}},
         // Deliberate: a negative increment steps upward by its magnitude.
-        LoopCase{"negative_increment", args8("x", "100", "70", "-15"),
+        LoopCase{"negative_increment",
+                 args8("x", "100", "70", "-15"),
                  {"sect_70.grd", "sect_85.grd", "sect_100.grd"}},
-        LoopCase{"y", args8("Y", "1070", "1100", "15"),
+        LoopCase{"y",
+                 args8("Y", "1070", "1100", "15"),
                  {"sect_1070.grd", "sect_1085.grd", "sect_1100.grd"}},
         // "t" is order z, as is any other first character.
-        LoopCase{"t_is_z", args8("t", "0", "-30", "10"),
+        LoopCase{"t_is_z",
+                 args8("t", "0", "-30", "10"),
                  {"sect_-30.grd", "sect_-20.grd", "sect_-10.grd", "sect_0.grd"}},
         LoopCase{"blank_is_z", args8(" ", "-25", "-25", "1"), {"sect_-25.grd"}},
         // Two positions truncating alike name the same grid.
@@ -199,17 +207,23 @@ TEST_F(TorrinRun, FailedSectionIsNamedOnStandardErrorOnly) {
   EXPECT_EQ(bad.out, ok.out);
   EXPECT_EQ(bad.calls.size(), 2u);
   EXPECT_EQ(torrin_test::count_lines(bad.err), 2);
-  EXPECT_NE(bad.err.find(" no grid for the section at 70.00000: MINC status -1002"), std::string::npos) << bad.err;
-  EXPECT_NE(bad.err.find(" no grid for the section at 80.00000: MINC status -1002"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find(" no grid for the section at 70.00000: MINC status -1002"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_NE(bad.err.find(" no grid for the section at 80.00000: MINC status -1002"),
+            std::string::npos)
+      << bad.err;
 }
 
 // ---------------------------------------------------------------------------
 // Prompts.
 
 TEST_F(TorrinRun, ThreeArgumentsThenPrompts) {
-  const RunResult r = run_torrin({"mesh.txt", "model.den", "x"}, "70\n70 junk\n'10'\n\n5\nsect other\n");
+  const RunResult r =
+      run_torrin({"mesh.txt", "model.den", "x"}, "70\n70 junk\n'10'\n\n5\nsect other\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, expected_head() + "\r\n Enter the start coordinate :" + "\r\n Enter the end coordinate :" +
+  EXPECT_EQ(r.out, expected_head() +
+                       "\r\n Enter the start coordinate :" + "\r\n Enter the end coordinate :" +
                        "\r\n Enter the coordinate increment :" + "\r\n Enter the grid cell size :" +
                        "\r\n Enter name of the output data file : " + generating(70.0f));
   ASSERT_EQ(r.calls.size(), 1u);
@@ -223,10 +237,10 @@ TEST_F(TorrinRun, EveryInputPrompted) {
   const std::string banner = head.substr(0, head.find("  limits of mesh"));
   EXPECT_EQ(r.out, banner + "\r\n Enter name of the mesh file : " + head.substr(banner.size()) +
                        "\r\n Enter name of the inverted model file : " +
-                       "\r\n Output mesh ordered by x, y or [z] :" + "\r\n Enter the start coordinate :" +
-                       "\r\n Enter the end coordinate :" + "\r\n Enter the coordinate increment :" +
-                       "\r\n Enter the grid cell size :" + "\r\n Enter name of the output data file : " +
-                       generating(70.0f));
+                       "\r\n Output mesh ordered by x, y or [z] :" +
+                       "\r\n Enter the start coordinate :" + "\r\n Enter the end coordinate :" +
+                       "\r\n Enter the coordinate increment :" + "\r\n Enter the grid cell size :" +
+                       "\r\n Enter name of the output data file : " + generating(70.0f));
   EXPECT_EQ(r.calls.size(), 1u);
 }
 
@@ -264,26 +278,36 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, TorrinReject,
     ::testing::Values(
         RejectCase{"missing_mesh", {"nomesh.txt"}, "", " that file does not exist\r\n"},
-        RejectCase{"missing_model", {"mesh.txt", "nomodel.den"}, "", " that file does not exist\r\n"},
+        RejectCase{
+            "missing_model", {"mesh.txt", "nomodel.den"}, "", " that file does not exist\r\n"},
         // The increment is checked before the cell size is read: a cell
         // argument that is not a number is never looked at.
-        RejectCase{"zero_increment_cell_never_read", args8("x", "70", "100", "0", "abc"), "", kZeroInc},
+        RejectCase{"zero_increment_cell_never_read", args8("x", "70", "100", "0", "abc"), "",
+                   kZeroInc},
         RejectCase{"negative_zero_increment", args8("z", "0", "-30", "-0.0"), "", kZeroInc},
         RejectCase{"zero_increment_order_y", args8("y", "1070", "1100", "0.0e5"), "", kZeroInc},
-        RejectCase{"zero_increment_no_cell_prompt", {"mesh.txt", "model.den", "x"}, "70\n100\n0\n",
+        RejectCase{"zero_increment_no_cell_prompt",
+                   {"mesh.txt", "model.den", "x"},
+                   "70\n100\n0\n",
                    "\r\n Enter the coordinate increment :" + kZeroInc},
         RejectCase{"zero_cell", args8("x", "70", "100", "10", "0"), "", kCell},
         RejectCase{"negative_cell", args8("x", "70", "100", "10", "-5"), "", kCell},
-        RejectCase{"cell_before_output_name", {"mesh.txt", "model.den", "x", "70", "100", "10"}, "0\n",
+        RejectCase{"cell_before_output_name",
+                   {"mesh.txt", "model.den", "x", "70", "100", "10"},
+                   "0\n",
                    "\r\n Enter the grid cell size :" + kCell},
         RejectCase{"x_beyond", args8("x", "100.5", "200", "10"), "",
-                   std::string("  The specified x coordinate limits are not within the mesh\r\n") + kStopLine},
+                   std::string("  The specified x coordinate limits are not within the mesh\r\n") +
+                       kStopLine},
         RejectCase{"x_before", args8("x", "0", "69.9", "10"), "",
-                   std::string("  The specified x coordinate limits are not within the mesh\r\n") + kStopLine},
+                   std::string("  The specified x coordinate limits are not within the mesh\r\n") +
+                       kStopLine},
         RejectCase{"y_outside", args8("y", "0", "1000", "10"), "",
-                   std::string("  The specified y coordinate limits are not within the mesh\r\n") + kStopLine},
+                   std::string("  The specified y coordinate limits are not within the mesh\r\n") +
+                       kStopLine},
         RejectCase{"z_outside", args8("z", "-31", "-100", "10"), "",
-                   std::string("  The specified z coordinate limits are not within the mesh\r\n") + kStopLine},
+                   std::string("  The specified z coordinate limits are not within the mesh\r\n") +
+                       kStopLine},
         // Deliberate: an increment that no longer moves the position in
         // single precision is refused instead of looping for ever.
         RejectCase{"stalled_position", args8("x", "70", "100", "0.000001"), "",
@@ -304,7 +328,8 @@ TEST_F(TorrinRun, StallFarAlongTheLoopIsRefusedBeforeAnyGrid) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.calls.empty());
   // The first position that stays put is 2^18.
-  EXPECT_EQ(r.out, expected_head() + free_line({" the section position stops advancing at", 262144.0f}) +
+  EXPECT_EQ(r.out, expected_head() +
+                       free_line({" the section position stops advancing at", 262144.0f}) +
                        kStopLine);
 }
 
@@ -334,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, TorrinFailure,
     ::testing::Values(FailCase{"start_not_a_number", args8("x", "abc", "100", "10"), "", ""},
                       FailCase{"end_of_input", {"mesh.txt", "model.den"}, "x\n70\n", "stdin"},
-                      FailCase{"short_model", args8("x", "70", "100", "10", "5", "short.den"), "", "short.den"},
+                      FailCase{"short_model", args8("x", "70", "100", "10", "5", "short.den"), "",
+                               "short.den"},
                       FailCase{"short_mesh", {"bad_mesh.txt"}, "", "bad_mesh.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 

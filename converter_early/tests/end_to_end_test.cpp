@@ -79,7 +79,8 @@ TEST_P(TorrinProgram, GridFilesWithHeaderAndReversedRows) {
   const Program p = run_torrin_program(c.args);
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
-  EXPECT_EQ(torrin_test::count_of(p.out, "  generating grid for "), static_cast<int>(c.grids.size()));
+  EXPECT_EQ(torrin_test::count_of(p.out, "  generating grid for "),
+            static_cast<int>(c.grids.size()));
   for (const std::string& name : c.grids) {
     SCOPED_TRACE(name);
     const std::string bytes = WorkDir::read(name);
@@ -119,12 +120,33 @@ TEST_P(TorrinProgram, GridFilesWithHeaderAndReversedRows) {
 INSTANTIATE_TEST_SUITE_P(
     Example, TorrinProgram,
     ::testing::Values(
-        SectionCase{"x", {"mesh.msh", "model_sus.den", "x", "4550", "4500", "50", "25", "sx"},
-                    {"sx_4500.grd", "sx_4550.grd"}, 10, 10, 7375.0, 125.0, {4, 5, 6}, {1, 2, 9, 10}},
-        SectionCase{"y", {"mesh.msh", "model_sus.den", "y", "7450", "7500", "50", "25", "sy"},
-                    {"sy_7450.grd", "sy_7500.grd"}, 14, 10, 4375.0, 125.0, {4, 5, 6}, {1, 2, 9, 10}},
-        SectionCase{"z", {"mesh.msh", "model_sus.den", "z", "250", "250", "10", "25", "sz"}, {"sz_250.grd"},
-                    14, 10, 4375.0, 7375.0, {3, 4, 5, 6}, {9, 10}}),
+        SectionCase{"x",
+                    {"mesh.msh", "model_sus.den", "x", "4550", "4500", "50", "25", "sx"},
+                    {"sx_4500.grd", "sx_4550.grd"},
+                    10,
+                    10,
+                    7375.0,
+                    125.0,
+                    {4, 5, 6},
+                    {1, 2, 9, 10}},
+        SectionCase{"y",
+                    {"mesh.msh", "model_sus.den", "y", "7450", "7500", "50", "25", "sy"},
+                    {"sy_7450.grd", "sy_7500.grd"},
+                    14,
+                    10,
+                    4375.0,
+                    125.0,
+                    {4, 5, 6},
+                    {1, 2, 9, 10}},
+        SectionCase{"z",
+                    {"mesh.msh", "model_sus.den", "z", "250", "250", "10", "25", "sz"},
+                    {"sz_250.grd"},
+                    14,
+                    10,
+                    4375.0,
+                    7375.0,
+                    {3, 4, 5, 6},
+                    {9, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -135,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TorrinProgramLog, ParameterAndBlockLines) {
   WorkDir dir;
   // A cell size of 2 needs two tiers of one block each.
-  const Program p = run_torrin_program({"mesh.msh", "model_sus.den", "z", "300", "250", "50", "2", "big"});
+  const Program p =
+      run_torrin_program({"mesh.msh", "model_sus.den", "z", "300", "250", "50", "2", "big"});
   ASSERT_EQ(p.status, 0);
   const std::string log = WorkDir::read("minc.log");
   std::vector<std::string> lines;
@@ -147,11 +170,12 @@ TEST(TorrinProgramLog, ParameterAndBlockLines) {
   }
   // Only the last section's log (300; 250 has the same geometry).
   EXPECT_EQ(torrin_test::count_of(log, " x origin "), 1);
-  const char* labels[] = {" x origin ",     " y origin ",    " cell size ",     " num columns  ",
-                          " num rows ",     " z channel ",   " max chan ",      " search radius ",
-                          " rotation angle ", " null data ",   " half window ",   " total columns ",
-                          " total rows ",   " number tiers ", " sections/tier ", " columns/block ",
-                          " rows/block "};
+  const char* labels[] = {" x origin ",      " y origin ",      " cell size ",
+                          " num columns  ",  " num rows ",      " z channel ",
+                          " max chan ",      " search radius ", " rotation angle ",
+                          " null data ",     " half window ",   " total columns ",
+                          " total rows ",    " number tiers ",  " sections/tier ",
+                          " columns/block ", " rows/block "};
   ASSERT_GE(lines.size(), 17u + 6u);
   for (size_t n = 0; n < 17; ++n) {
     SCOPED_TRACE(lines[n]);
@@ -166,7 +190,8 @@ TEST(TorrinProgramLog, ParameterAndBlockLines) {
   EXPECT_EQ(lines[8], " rotation angle         0.000");
   EXPECT_EQ(lines[9], " null data        -99999.000");
   EXPECT_EQ(lines[13], " number tiers              2");
-  const std::regex block(R"( [ 0-9]{3}[0-9]  [ 0-9]{3}[0-9]  [ -]\d\.\d\dE[-+]\d\d  [ -]\d\.\d\dE[-+]\d\d  [ 0-9]{2}\d {6})");
+  const std::regex block(
+      R"( [ 0-9]{3}[0-9]  [ 0-9]{3}[0-9]  [ -]\d\.\d\dE[-+]\d\d  [ -]\d\.\d\dE[-+]\d\d  [ 0-9]{2}\d {6})");
   const size_t blocks = (lines.size() - 17) / 3;
   EXPECT_EQ(blocks, 2u);
   EXPECT_EQ(lines.size(), 17 + 3 * blocks);
@@ -189,10 +214,12 @@ TEST(TorrinProgramLog, ParameterAndBlockLines) {
 
 TEST(TorrinProgramStop, ZeroIncrementStopsBeforeTheCellSize) {
   WorkDir dir;
-  const Program p = run_torrin_program({"mesh.msh", "model_sus.den", "y", "7400", "7500", "0", "abc", "out"});
+  const Program p =
+      run_torrin_program({"mesh.msh", "model_sus.den", "y", "7400", "7500", "0", "abc", "out"});
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
-  const std::string tail = "  the increment value must be non-zero\r\nStop - Program terminated.\r\n";
+  const std::string tail =
+      "  the increment value must be non-zero\r\nStop - Program terminated.\r\n";
   ASSERT_GE(p.out.size(), tail.size());
   EXPECT_EQ(p.out.substr(p.out.size() - tail.size()), tail);
   EXPECT_FALSE(fs::exists("minc.log"));
@@ -201,10 +228,13 @@ TEST(TorrinProgramStop, ZeroIncrementStopsBeforeTheCellSize) {
 TEST(TorrinProgramStop, FailedSectionNamedOnStandardError) {
   WorkDir dir;
   // A cell size of 0.05 asks for 6501 x 4501 nodes: no block layout fits.
-  const Program p = run_torrin_program({"mesh.msh", "model_sus.den", "z", "300", "300", "1", "0.05", "big"});
+  const Program p =
+      run_torrin_program({"mesh.msh", "model_sus.den", "z", "300", "300", "1", "0.05", "big"});
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(torrin_test::count_lines(p.err), 1);
-  EXPECT_NE(p.err.find(" no grid for the section at 300.0000: MINC status -1001"), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find(" no grid for the section at 300.0000: MINC status -1001"),
+            std::string::npos)
+      << p.err;
   EXPECT_EQ(p.out.find("Stop - "), std::string::npos);
   EXPECT_NE(p.out.find("  generating grid for "), std::string::npos);
   EXPECT_FALSE(fs::exists("big_300.grd"));

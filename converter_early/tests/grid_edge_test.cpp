@@ -65,7 +65,9 @@ TEST_P(TorrinGridEdge, FirstColumnOnTheRangeEdgeHalfACellBeforeTheData) {
 
   const std::vector<float> g = torrin_test::floats_of(bytes, 512);
   ASSERT_EQ(g.size(), static_cast<size_t>(nc) * static_cast<size_t>(nr));
-  auto at = [&](int32_t col, int32_t pos) { return g[static_cast<size_t>((pos - 1) * nc + (col - 1))]; };
+  auto at = [&](int32_t col, int32_t pos) {
+    return g[static_cast<size_t>((pos - 1) * nc + (col - 1))];
+  };
   for (int32_t col = 1; col <= nc; ++col) {
     bool any = false;
     for (int32_t pos = 1; pos <= nr; ++pos) any = any || at(col, pos) != kNull;
@@ -84,13 +86,24 @@ TEST_P(TorrinGridEdge, FirstColumnOnTheRangeEdgeHalfACellBeforeTheData) {
 // hold data there.
 INSTANTIATE_TEST_SUITE_P(
     Example, TorrinGridEdge,
-    ::testing::Values(
-        EdgeCase{"x", {"mesh.msh", "model_sus.den", "x", "4500", "4500", "10", "25", "sx"}, "sx_4500.grd",
-                 7375.0, 125.0, false},
-        EdgeCase{"y", {"mesh.msh", "model_sus.den", "y", "7450", "7450", "10", "25", "sy"}, "sy_7450.grd",
-                 4375.0, 125.0, false},
-        EdgeCase{"z", {"mesh.msh", "model_sus.den", "z", "250", "250", "10", "25", "sz"}, "sz_250.grd",
-                 4375.0, 7375.0, true}),
+    ::testing::Values(EdgeCase{"x",
+                               {"mesh.msh", "model_sus.den", "x", "4500", "4500", "10", "25", "sx"},
+                               "sx_4500.grd",
+                               7375.0,
+                               125.0,
+                               false},
+                      EdgeCase{"y",
+                               {"mesh.msh", "model_sus.den", "y", "7450", "7450", "10", "25", "sy"},
+                               "sy_7450.grd",
+                               4375.0,
+                               125.0,
+                               false},
+                      EdgeCase{"z",
+                               {"mesh.msh", "model_sus.den", "z", "250", "250", "10", "25", "sz"},
+                               "sz_250.grd",
+                               4375.0,
+                               7375.0,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -220,8 +220,9 @@ struct StepCase {
 
 TEST(TorrinGrid, FloorAndCeilSteps) {
   const StepCase cases[] = {
-      {1070.0f, 4.0f, 1068.0f, 1072.0f}, {-30.0f, 4.0f, -32.0f, -28.0f}, {-28.0f, 4.0f, -28.0f, -28.0f},
-      {0.5f, 1.0f, 0.0f, 1.0f},          {-0.5f, 1.0f, -1.0f, 0.0f},     {100.0f, 3.0f, 99.0f, 102.0f},
+      {1070.0f, 4.0f, 1068.0f, 1072.0f}, {-30.0f, 4.0f, -32.0f, -28.0f},
+      {-28.0f, 4.0f, -28.0f, -28.0f},    {0.5f, 1.0f, 0.0f, 1.0f},
+      {-0.5f, 1.0f, -1.0f, 0.0f},        {100.0f, 3.0f, 99.0f, 102.0f},
   };
   for (const StepCase& c : cases) {
     EXPECT_EQ(torrin::floor_step(c.a, c.s), c.floor) << c.a << " " << c.s;
@@ -249,8 +250,9 @@ struct NameCase {
 
 TEST(TorrinGridName, TruncatedPositionAndOneNul) {
   const NameCase cases[] = {
-      {"sect", 1250.0f, "sect_1250.grd"}, {"sect", -250.7f, "sect_-250.grd"}, {"sect", -0.5f, "sect_0.grd"},
-      {"sect", 0.4f, "sect_0.grd"},       {"out/x", 12.5f, "out/x_12.grd"},
+      {"sect", 1250.0f, "sect_1250.grd"}, {"sect", -250.7f, "sect_-250.grd"},
+      {"sect", -0.5f, "sect_0.grd"},      {"sect", 0.4f, "sect_0.grd"},
+      {"out/x", 12.5f, "out/x_12.grd"},
   };
   for (const NameCase& c : cases) {
     const std::string n = torrin::grid_name(suite::Answer(c.filout), c.xout);

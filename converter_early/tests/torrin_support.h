@@ -39,7 +39,8 @@ class WorkDir {
     fs::current_path(old_, ec);
     // Deliberate: remove only the directory mkdtemp made, after leaving it.
     const std::string made = path_.string();
-    if (!ec && made.rfind("/tmp/torrin_work_", 0) == 0 && made.size() > 17) fs::remove_all(path_, ec);
+    if (!ec && made.rfind("/tmp/torrin_work_", 0) == 0 && made.size() > 17)
+      fs::remove_all(path_, ec);
   }
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
@@ -135,7 +136,8 @@ std::string model_text(const MeshShape& s, F value) {
   for (size_t j = 1; j <= s.yw.size(); ++j)
     for (size_t i = 1; i <= s.xw.size(); ++i)
       for (size_t k = 1; k <= s.zw.size(); ++k)
-        t << value(static_cast<int32_t>(i), static_cast<int32_t>(j), static_cast<int32_t>(k)) << "\r\n";
+        t << value(static_cast<int32_t>(i), static_cast<int32_t>(j), static_cast<int32_t>(k))
+          << "\r\n";
   return t.str();
 }
 
@@ -154,25 +156,29 @@ inline std::vector<float> floats_of(const std::string& bytes, size_t offset = 0)
   std::vector<float> v;
   for (size_t p = offset; p + 4 <= bytes.size(); p += 4) {
     uint32_t w = 0;
-    for (int b = 3; b >= 0; --b) w = (w << 8) | static_cast<unsigned char>(bytes[p + static_cast<size_t>(b)]);
+    for (int b = 3; b >= 0; --b)
+      w = (w << 8) | static_cast<unsigned char>(bytes[p + static_cast<size_t>(b)]);
     v.push_back(std::bit_cast<float>(w));
   }
   return v;
 }
 inline int32_t int_at(const std::string& bytes, size_t offset) {
   uint32_t w = 0;
-  for (int b = 3; b >= 0; --b) w = (w << 8) | static_cast<unsigned char>(bytes[offset + static_cast<size_t>(b)]);
+  for (int b = 3; b >= 0; --b)
+    w = (w << 8) | static_cast<unsigned char>(bytes[offset + static_cast<size_t>(b)]);
   return static_cast<int32_t>(w);
 }
 inline double double_at(const std::string& bytes, size_t offset) {
   uint64_t w = 0;
-  for (int b = 7; b >= 0; --b) w = (w << 8) | static_cast<unsigned char>(bytes[offset + static_cast<size_t>(b)]);
+  for (int b = 7; b >= 0; --b)
+    w = (w << 8) | static_cast<unsigned char>(bytes[offset + static_cast<size_t>(b)]);
   return std::bit_cast<double>(w);
 }
 
 inline int count_of(const std::string& text, const std::string& part) {
   int n = 0;
-  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size()))
+    ++n;
   return n;
 }
 inline int count_lines(const std::string& text) { return count_of(text, "\n"); }

@@ -17,7 +17,9 @@ using suite_test::write_file;
 
 // The 15-character output field of a real in fixed-point form (text right
 // justified in 11, then 4 blanks) and in exponent form (right justified in 15).
-std::string F(const std::string& digits) { return std::string(11 - digits.size(), ' ') + digits + "    "; }
+std::string F(const std::string& digits) {
+  return std::string(11 - digits.size(), ' ') + digits + "    ";
+}
 std::string E(const std::string& digits) { return std::string(15 - digits.size(), ' ') + digits; }
 
 // Columns 0-10-20-30, rows 0-10-20, layers 0, -10, -20, -30.
@@ -56,7 +58,8 @@ class AugerineProgram : public ::testing::Test {
     std::vector<std::string> lines = crlf_lines(out);
     std::vector<std::string> m;
     for (const auto& l : lines)
-      if (l.find("outside mesh") != std::string::npos || l.find("processed") != std::string::npos) m.push_back(l);
+      if (l.find("outside mesh") != std::string::npos || l.find("processed") != std::string::npos)
+        m.push_back(l);
     return m;
   }
 
@@ -66,16 +69,16 @@ class AugerineProgram : public ::testing::Test {
 TEST_F(AugerineProgram, SamplesTiesOutsidePointsShortLinesAndStopsAtAHoleName) {
   const std::string positions =
       "sample x y z hole\n"
-      "1 5 5 -5 DDH-01\n"    // inside; the hole name after column 4 is never read
-      "2 10 10 -10 DDH-01\n" // on inner boundaries: west column, south row, upper layer
-      "3 0 5 -5\n"           // x on the west edge: outside
-      "4 40 5 10\n"          // x and z outside: only the x message
-      "\n"                   // empty lines are skipped
-      "5 5 5 0\n"            // z at the top: outside
-      "6 15 15\n"            // short line: z comes from the next line
+      "1 5 5 -5 DDH-01\n"     // inside; the hole name after column 4 is never read
+      "2 10 10 -10 DDH-01\n"  // on inner boundaries: west column, south row, upper layer
+      "3 0 5 -5\n"            // x on the west edge: outside
+      "4 40 5 10\n"           // x and z outside: only the x message
+      "\n"                    // empty lines are skipped
+      "5 5 5 0\n"             // z at the top: outside
+      "6 15 15\n"             // short line: z comes from the next line
       "-25\n"
       "7 25 5 -25\n"
-      "DDH-02 5 5 -5\n"      // not a real in column 1: the loop ends here
+      "DDH-02 5 5 -5\n"  // not a real in column 1: the loop ends here
       "8 5 5 -5\n";
   const RunResult r = sample(positions, "1", "2", "3", "4");
   ASSERT_TRUE(r.exited);
@@ -108,8 +111,9 @@ TEST_F(AugerineProgram, SamplesTiesOutsidePointsShortLinesAndStopsAtAHoleName) {
 TEST_F(AugerineProgram, OutsideInYIsReportedWithY) {
   const RunResult r = sample("5 20 -5\n5 -3 -35\n", "0", "1", "2", "3");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(messages(r.out), (std::vector<std::string>{"  y value outside mesh :            1" + F("20.00000"),
-                                                       "  y value outside mesh :            2" + F("-3.000000")}));
+  EXPECT_EQ(messages(r.out),
+            (std::vector<std::string>{"  y value outside mesh :            1" + F("20.00000"),
+                                      "  y value outside mesh :            2" + F("-3.000000")}));
   EXPECT_EQ(output().size(), 3u);
 }
 
@@ -118,7 +122,8 @@ TEST_F(AugerineProgram, ProgressLineEveryThousandPoints) {
   for (int p = 0; p < 2500; ++p) positions += "5.0, 5.0, -5.0\n";
   const RunResult r = sample(positions, "0", "1", "2", "3");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(messages(r.out), (std::vector<std::string>{"  processed :         1000", "  processed :         2000"}));
+  EXPECT_EQ(messages(r.out),
+            (std::vector<std::string>{"  processed :         1000", "  processed :         2000"}));
   EXPECT_EQ(output().size(), 2501u);
 }
 
@@ -128,9 +133,10 @@ TEST_F(AugerineProgram, SameColumnForAllThreeCoordinatesAndTrailingEmptyLines) {
   const RunResult r = sample("5 1 2\n\n\n", "0", "1", "1", "1");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(messages(r.out), (std::vector<std::string>{"  z value outside mesh :            1" + F("5.000000")}));
-  EXPECT_EQ(output(), (std::vector<std::string>{
-                          " x,y,z,sus", " " + F("5.000000") + F("5.000000") + F("5.000000") + F("-1.000000")}));
+  EXPECT_EQ(messages(r.out),
+            (std::vector<std::string>{"  z value outside mesh :            1" + F("5.000000")}));
+  EXPECT_EQ(output(), (std::vector<std::string>{" x,y,z,sus", " " + F("5.000000") + F("5.000000") +
+                                                                  F("5.000000") + F("-1.000000")}));
 }
 
 TEST_F(AugerineProgram, ColumnBeyondTheBufferIsRefusedBeforeAnyOutput) {

@@ -1,6 +1,8 @@
 // augerine: the outside tests, the cell lookup with its boundary ties, the
 // mesh summary and the input dialogue with its stops, on captured streams in
 // a private working directory.
+#include "drillhole/augerine.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,7 +11,6 @@
 
 #include "common/console.h"
 #include "common/mesh.h"
-#include "drillhole/augerine.h"
 #include "tests/support/mesh_fixture.h"
 #include "tests/support/program_run.h"
 
@@ -24,7 +25,9 @@ using suite_test::write_file;
 using suite_test::make_mesh;
 
 // Columns 0-10-20-30, rows 0-10-20, layers 0, -10, -20, -30.
-suite::Mesh small_mesh() { return make_mesh(0.0f, {10, 10, 10}, 0.0f, {10, 10}, 0.0f, {10, 10, 10}); }
+suite::Mesh small_mesh() {
+  return make_mesh(0.0f, {10, 10, 10}, 0.0f, {10, 10}, 0.0f, {10, 10, 10});
+}
 
 // ---------------------------------------------------------------------------
 
@@ -53,19 +56,20 @@ TEST_P(PointLookup, OutsideTestThenCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointLookup,
-    ::testing::Values(PointCase{"x_on_west_edge", 0.0f, 5.0f, -5.0f, Outside::kX, {}},
-                      PointCase{"x_on_east_edge", 30.0f, 5.0f, -5.0f, Outside::kX, {}},
-                      PointCase{"y_on_south_edge", 5.0f, 0.0f, -5.0f, Outside::kY, {}},
-                      PointCase{"y_on_north_edge", 5.0f, 20.0f, -5.0f, Outside::kY, {}},
-                      PointCase{"z_at_top", 5.0f, 5.0f, 0.0f, Outside::kZ, {}},
-                      PointCase{"z_at_bottom", 5.0f, 5.0f, -30.0f, Outside::kZ, {}},
-                      PointCase{"x_and_z_outside_reports_x", 40.0f, 5.0f, 10.0f, Outside::kX, {}},
-                      PointCase{"y_and_z_outside_reports_y", 5.0f, 25.0f, 10.0f, Outside::kY, {}},
-                      PointCase{"inner_boundaries_go_west_south_up", 10.0f, 10.0f, -10.0f, Outside::kInside,
-                                {1, 1, 1}},
-                      PointCase{"just_past_inner_boundaries", 10.5f, 10.5f, -10.5f, Outside::kInside, {2, 2, 2}},
-                      PointCase{"last_cell", 29.5f, 19.5f, -29.5f, Outside::kInside, {3, 2, 3}},
-                      PointCase{"z_on_lowest_inner_boundary", 25.0f, 5.0f, -20.0f, Outside::kInside, {3, 1, 2}}),
+    ::testing::Values(
+        PointCase{"x_on_west_edge", 0.0f, 5.0f, -5.0f, Outside::kX, {}},
+        PointCase{"x_on_east_edge", 30.0f, 5.0f, -5.0f, Outside::kX, {}},
+        PointCase{"y_on_south_edge", 5.0f, 0.0f, -5.0f, Outside::kY, {}},
+        PointCase{"y_on_north_edge", 5.0f, 20.0f, -5.0f, Outside::kY, {}},
+        PointCase{"z_at_top", 5.0f, 5.0f, 0.0f, Outside::kZ, {}},
+        PointCase{"z_at_bottom", 5.0f, 5.0f, -30.0f, Outside::kZ, {}},
+        PointCase{"x_and_z_outside_reports_x", 40.0f, 5.0f, 10.0f, Outside::kX, {}},
+        PointCase{"y_and_z_outside_reports_y", 5.0f, 25.0f, 10.0f, Outside::kY, {}},
+        PointCase{
+            "inner_boundaries_go_west_south_up", 10.0f, 10.0f, -10.0f, Outside::kInside, {1, 1, 1}},
+        PointCase{"just_past_inner_boundaries", 10.5f, 10.5f, -10.5f, Outside::kInside, {2, 2, 2}},
+        PointCase{"last_cell", 29.5f, 19.5f, -29.5f, Outside::kInside, {3, 2, 3}},
+        PointCase{"z_on_lowest_inner_boundary", 25.0f, 5.0f, -20.0f, Outside::kInside, {3, 1, 2}}),
     [](const ::testing::TestParamInfo<PointCase>& i) { return std::string(i.param.name); });
 
 TEST(FindCell, BoundariesThatDoNotRiseStayInsideTheArrays) {
@@ -106,13 +110,16 @@ TEST_P(CoreStarts, FirstCoreCellsWithinTheArrays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoreStarts,
-    ::testing::Values(
-        CoreCase{"padded", make_mesh(0, {40, 20, 10, 10, 10, 20, 40}, 0, {20, 10, 10, 20}, 0, {10, 10, 10, 20, 40}),
-                 {3, 2, 2}},
-        CoreCase{"uniform", make_mesh(0, {5, 5, 5}, 0, {5, 5}, 0, {5, 5, 5}), {1, 1, 1}},
-        CoreCase{"single_cells", make_mesh(0, {5}, 0, {5}, 0, {5}), {0, 0, 0}},
-        CoreCase{"widths_falling_to_the_end", make_mesh(0, {4, 3, 2, 1}, 0, {2, 1}, 0, {1, 2, 3, 4}),
-                 {3, 1, 3}}),
+    ::testing::Values(CoreCase{"padded",
+                               make_mesh(0, {40, 20, 10, 10, 10, 20, 40}, 0, {20, 10, 10, 20}, 0,
+                                         {10, 10, 10, 20, 40}),
+                               {3, 2, 2}},
+                      CoreCase{
+                          "uniform", make_mesh(0, {5, 5, 5}, 0, {5, 5}, 0, {5, 5, 5}), {1, 1, 1}},
+                      CoreCase{"single_cells", make_mesh(0, {5}, 0, {5}, 0, {5}), {0, 0, 0}},
+                      CoreCase{"widths_falling_to_the_end",
+                               make_mesh(0, {4, 3, 2, 1}, 0, {2, 1}, 0, {1, 2, 3, 4}),
+                               {3, 1, 3}}),
     [](const ::testing::TestParamInfo<CoreCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -178,10 +185,11 @@ TEST_F(AugerineRun, DialogueTakesFirstValueAnswers) {
   // dropped, and a quoted name keeps its blank.
   Result r = run({}, "\nmesh.msh extra\nmodel.den\n'my pts.txt'\n0\n1, 9\n2\n3\nout.txt\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* prompt : {" Enter name of the mesh file : ", " Enter name of the sus data file : ",
-                             " Enter name of the xyz data file : ", " Enter number of header lines : ",
-                             " Enter location of x coordinate : ", " Enter location of y coordinate : ",
-                             " Enter location of z coordinate : ", " Enter name of the output data file : "}) {
+  for (const char* prompt :
+       {" Enter name of the mesh file : ", " Enter name of the sus data file : ",
+        " Enter name of the xyz data file : ", " Enter number of header lines : ",
+        " Enter location of x coordinate : ", " Enter location of y coordinate : ",
+        " Enter location of z coordinate : ", " Enter name of the output data file : "}) {
     EXPECT_NE(r.out.find(std::string("\r\n") + prompt), std::string::npos) << prompt;
   }
   EXPECT_EQ(read_file("out.txt"),
@@ -207,29 +215,33 @@ TEST_P(AugerineStop, StopsWithItsMessageAndStatusZero) {
   EXPECT_FALSE(file_exists("out.txt"));
 }
 
-std::vector<std::string> args_with(const std::string& nhead, const std::string& x, const std::string& y,
-                                   const std::string& z) {
+std::vector<std::string> args_with(const std::string& nhead, const std::string& x,
+                                   const std::string& y, const std::string& z) {
   return {"mesh.msh", "model.den", "pts.txt", nhead, x, y, z, "out.txt"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AugerineStop,
-    ::testing::Values(StopCase{"missing_mesh", {"none.msh"}, " that file does not exist"},
-                      StopCase{"missing_model", {"mesh.msh", "none.den"}, " the model file does not exist"},
-                      StopCase{"missing_xyz", {"mesh.msh", "model.den", "none.txt"}, " the xyz file does not exist"},
-                      StopCase{"negative_nhead", args_with("-1", "1", "2", "3"),
-                               " Number of header lines cannot be negative"},
-                      StopCase{"xloc_zero", args_with("0", "0", "2", "3"), " Location of x coordinate must be positive"},
-                      StopCase{"yloc_negative", args_with("0", "1", "-2", "3"),
-                               " Location of y coordinate must be positive"},
-                      StopCase{"zloc_zero", args_with("0", "1", "2", "0"), " Location of z coordinate must be positive"},
-                      // Columns beyond the 77 values held per line are refused.
-                      StopCase{"xloc_beyond_buffer", args_with("0", "78", "2", "3"),
-                               " Location of x coordinate cannot be larger than 77"},
-                      StopCase{"yloc_beyond_buffer", args_with("0", "1", "1000000", "3"),
-                               " Location of y coordinate cannot be larger than 77"},
-                      StopCase{"zloc_beyond_buffer", args_with("0", "1", "2", "78"),
-                               " Location of z coordinate cannot be larger than 77"}),
+    ::testing::Values(
+        StopCase{"missing_mesh", {"none.msh"}, " that file does not exist"},
+        StopCase{"missing_model", {"mesh.msh", "none.den"}, " the model file does not exist"},
+        StopCase{
+            "missing_xyz", {"mesh.msh", "model.den", "none.txt"}, " the xyz file does not exist"},
+        StopCase{"negative_nhead", args_with("-1", "1", "2", "3"),
+                 " Number of header lines cannot be negative"},
+        StopCase{"xloc_zero", args_with("0", "0", "2", "3"),
+                 " Location of x coordinate must be positive"},
+        StopCase{"yloc_negative", args_with("0", "1", "-2", "3"),
+                 " Location of y coordinate must be positive"},
+        StopCase{"zloc_zero", args_with("0", "1", "2", "0"),
+                 " Location of z coordinate must be positive"},
+        // Columns beyond the 77 values held per line are refused.
+        StopCase{"xloc_beyond_buffer", args_with("0", "78", "2", "3"),
+                 " Location of x coordinate cannot be larger than 77"},
+        StopCase{"yloc_beyond_buffer", args_with("0", "1", "1000000", "3"),
+                 " Location of y coordinate cannot be larger than 77"},
+        StopCase{"zloc_beyond_buffer", args_with("0", "1", "2", "78"),
+                 " Location of z coordinate cannot be larger than 77"}),
     [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AugerineRun, ColumnSeventySevenIsAccepted) {

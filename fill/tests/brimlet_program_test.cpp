@@ -19,7 +19,7 @@ using suite_test::write_file;
 struct FillCase {
   const char* name;
   std::string mesh;
-  std::vector<std::string> model;  // values in file order
+  std::vector<std::string> model;   // values in file order
   std::vector<std::string> limits;  // xmin xmax ymin ymax zmin zmax val
   std::vector<std::string> expect;  // written lines
 };
@@ -111,7 +111,8 @@ TEST_F(BrimletProgram, AllTenArgumentsAskNothingAndReplaceAnExistingOutput) {
   write_file(at("mesh.msh"), kMesh);
   write_file(at("in.den"), kModel);
   write_file(at("out.den"), "old\n");
-  const RunResult r = run({"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "-20", "0", "0.05"});
+  const RunResult r =
+      run({"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "-20", "0", "0.05"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("Enter"), std::string::npos);
   EXPECT_EQ(r.out.find("overwrite"), std::string::npos);
@@ -136,7 +137,8 @@ TEST_F(BrimletProgram, OverwriteDialogueEmptyAnswerAsksAgainAndYReplaces) {
 TEST_F(BrimletProgram, InvalidLimitsStopWithStatusZeroOnStandardError) {
   write_file(at("mesh.msh"), kMesh);
   write_file(at("in.den"), kModel);
-  const RunResult r = run({"mesh.msh", "in.den", "out.den", "10", "10", "0", "20", "-20", "0", "1"});
+  const RunResult r =
+      run({"mesh.msh", "in.den", "out.den", "10", "10", "0", "20", "-20", "0", "1"});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, " x limits are invalid\r\n");

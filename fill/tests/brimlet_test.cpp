@@ -1,5 +1,7 @@
 // brimlet: the box search, the fill rules, the model writer, the dialogue and
 // the program run end to end on small fixtures.
+#include "fill/brimlet.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,7 +10,6 @@
 
 #include "common/console.h"
 #include "common/mesh.h"
-#include "fill/brimlet.h"
 #include "tests/support/mesh_fixture.h"
 #include "tests/support/program_run.h"
 
@@ -25,8 +26,8 @@ using suite_test::write_file;
 // Mesh file text: counts, origin, then the three width items.
 std::string mesh_text(int mx, int my, int mz, const std::string& origin, const std::string& xw,
                       const std::string& yw, const std::string& zw) {
-  return std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(mz) + "\n" + origin + "\n" + xw +
-         "\n" + yw + "\n" + zw + "\n";
+  return std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(mz) + "\n" + origin +
+         "\n" + xw + "\n" + yw + "\n" + zw + "\n";
 }
 
 // Model file text: one value per line.
@@ -82,41 +83,61 @@ TEST_P(BoxSearch, FindsCellsReachingOneUnitIntoTheBox) {
 }
 
 // x columns 99.5-100.5-101.5-103.5, y rows 0-5-10, z layers 10-5-0.
-suite::Mesh half_unit_mesh() { return make_mesh(99.5f, {1.0f, 1.0f, 2.0f}, 0.0f, {5.0f, 5.0f}, 10.0f, {5.0f, 5.0f}); }
+suite::Mesh half_unit_mesh() {
+  return make_mesh(99.5f, {1.0f, 1.0f, 2.0f}, 0.0f, {5.0f, 5.0f}, 10.0f, {5.0f, 5.0f});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxSearch,
     ::testing::Values(
         // 99.5-100.5 reaches only 0.5 past xmin 100 and is not filled.
-        SearchCase{"half_unit_past_xmin_not_filled", half_unit_mesh(), {100.0f, 200.0f, 0.0f, 10.0f, 0.0f, 10.0f},
+        SearchCase{"half_unit_past_xmin_not_filled",
+                   half_unit_mesh(),
+                   {100.0f, 200.0f, 0.0f, 10.0f, 0.0f, 10.0f},
                    {2, 3, 1, 2, 1, 2}},
         // 101.5-103.5 starts only 0.5 before xmax 102; 100.5-101.5 is 1.5 inside.
-        SearchCase{"half_unit_before_xmax_not_filled", half_unit_mesh(), {0.0f, 102.0f, 0.0f, 10.0f, 0.0f, 10.0f},
+        SearchCase{"half_unit_before_xmax_not_filled",
+                   half_unit_mesh(),
+                   {0.0f, 102.0f, 0.0f, 10.0f, 0.0f, 10.0f},
                    {1, 2, 1, 2, 1, 2}},
         // A column from 99.0 to 101.0 reaches exactly 1.0 past xmin 100.
-        SearchCase{"exactly_one_unit_filled", make_mesh(99.0f, {2.0f, 2.0f}, 0.0f, {5.0f}, 0.0f, {5.0f}),
+        SearchCase{"exactly_one_unit_filled",
+                   make_mesh(99.0f, {2.0f, 2.0f}, 0.0f, {5.0f}, 0.0f, {5.0f}),
                    {100.0f, 103.0f, 0.0f, 5.0f, -5.0f, 0.0f},
                    {1, 2, 1, 1, 1, 1}},
         // The box equal to the extent: everything, the outer cells being wide.
-        SearchCase{"box_equal_to_extent", half_unit_mesh(), {99.5f, 103.5f, 0.0f, 10.0f, 0.0f, 10.0f},
+        SearchCase{"box_equal_to_extent",
+                   half_unit_mesh(),
+                   {99.5f, 103.5f, 0.0f, 10.0f, 0.0f, 10.0f},
                    {1, 3, 1, 2, 1, 2}},
         // An outer column narrower than 1.0 is never reached by such a box.
-        SearchCase{"narrow_outer_column", make_mesh(0.0f, {0.5f, 3.0f, 0.5f}, 0.0f, {5.0f}, 0.0f, {5.0f}),
+        SearchCase{"narrow_outer_column",
+                   make_mesh(0.0f, {0.5f, 3.0f, 0.5f}, 0.0f, {5.0f}, 0.0f, {5.0f}),
                    {0.0f, 4.0f, 0.0f, 5.0f, -5.0f, 0.0f},
                    {2, 2, 1, 1, 1, 1}},
         // Touching the west, south and bottom edges from outside: empty.
-        SearchCase{"touching_from_outside", half_unit_mesh(), {90.0f, 99.5f, -10.0f, 0.0f, -10.0f, 0.0f},
+        SearchCase{"touching_from_outside",
+                   half_unit_mesh(),
+                   {90.0f, 99.5f, -10.0f, 0.0f, -10.0f, 0.0f},
                    {1, 0, 1, 0, 3, 2}},
         // Beyond the east, north and top edges: first index past the last cell.
-        SearchCase{"beyond_far_edges", half_unit_mesh(), {103.5f, 200.0f, 10.0f, 20.0f, 10.0f, 20.0f},
+        SearchCase{"beyond_far_edges",
+                   half_unit_mesh(),
+                   {103.5f, 200.0f, 10.0f, 20.0f, 10.0f, 20.0f},
                    {4, 3, 3, 2, 1, 0}},
         // z: a layer needs its bottom 1.0 below zmax and its top 1.0 above
         // zmin; 4.5-5.5 overlaps each layer by 0.5 only.
-        SearchCase{"z_half_unit_overlaps", half_unit_mesh(), {99.5f, 103.5f, 0.0f, 10.0f, 4.5f, 5.5f},
+        SearchCase{"z_half_unit_overlaps",
+                   half_unit_mesh(),
+                   {99.5f, 103.5f, 0.0f, 10.0f, 4.5f, 5.5f},
                    {1, 3, 1, 2, 2, 1}},
-        SearchCase{"z_exactly_one_unit", half_unit_mesh(), {99.5f, 103.5f, 0.0f, 10.0f, 4.0f, 6.0f},
+        SearchCase{"z_exactly_one_unit",
+                   half_unit_mesh(),
+                   {99.5f, 103.5f, 0.0f, 10.0f, 4.0f, 6.0f},
                    {1, 3, 1, 2, 1, 2}},
-        SearchCase{"z_upper_layer_only", half_unit_mesh(), {99.5f, 103.5f, 0.0f, 10.0f, 4.5f, 10.0f},
+        SearchCase{"z_upper_layer_only",
+                   half_unit_mesh(),
+                   {99.5f, 103.5f, 0.0f, 10.0f, 4.5f, 10.0f},
                    {1, 3, 1, 2, 1, 1}},
         // At 1.0e8 a float sum would round 1.0e8 - 1.0 back to 1.0e8 and fill
         // the first column; formed in double it reaches nothing past xmin.
@@ -198,8 +219,9 @@ class BrimletRun : public ::testing::Test {
   suite_test::ScopedChdir cd_{dir_.path()};
 };
 
-std::vector<std::string> all_args(const std::string& x1, const std::string& x2, const std::string& y1,
-                                  const std::string& y2, const std::string& z1, const std::string& z2,
+std::vector<std::string> all_args(const std::string& x1, const std::string& x2,
+                                  const std::string& y1, const std::string& y2,
+                                  const std::string& z1, const std::string& z2,
                                   const std::string& val = "2.5") {
   return {"mesh.msh", "model.den", "out.den", x1, x2, y1, y2, z1, z2, val};
 }
@@ -305,17 +327,16 @@ TEST_P(BrimletRetry, LimitsBeyondTheMeshAreAskedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrimletRetry,
-    ::testing::Values(
-        RetryCase{"xmin_beyond_east", "31 40\n0 30\n0 20\n-30 0\n1\n", " minimum x is larger than mesh x limit",
-                  " Enter x limits"},
-        RetryCase{"xmax_before_west", "-9 -1\n0 30\n0 20\n-30 0\n1\n", " maximum x is smaller than mesh x limit",
-                  " Enter x limits"},
-        RetryCase{"ymin_beyond_north", "0 30\n21 22\n0 20\n-30 0\n1\n", " minimum y is larger than mesh y limit",
-                  " Enter y limits"},
-        RetryCase{"ymax_before_south", "0 30\n-5 -1\n0 20\n-30 0\n1\n", " maximum y is smaller than mesh y limit",
-                  " Enter y limits"},
-        RetryCase{"zmax_below_bottom", "0 30\n0 20\n-50 -31\n0 20\n-30 0\n1\n",
-                  " maximum z is smaller than mesh z limit", " Enter y limits"}),
+    ::testing::Values(RetryCase{"xmin_beyond_east", "31 40\n0 30\n0 20\n-30 0\n1\n",
+                                " minimum x is larger than mesh x limit", " Enter x limits"},
+                      RetryCase{"xmax_before_west", "-9 -1\n0 30\n0 20\n-30 0\n1\n",
+                                " maximum x is smaller than mesh x limit", " Enter x limits"},
+                      RetryCase{"ymin_beyond_north", "0 30\n21 22\n0 20\n-30 0\n1\n",
+                                " minimum y is larger than mesh y limit", " Enter y limits"},
+                      RetryCase{"ymax_before_south", "0 30\n-5 -1\n0 20\n-30 0\n1\n",
+                                " maximum y is smaller than mesh y limit", " Enter y limits"},
+                      RetryCase{"zmax_below_bottom", "0 30\n0 20\n-50 -31\n0 20\n-30 0\n1\n",
+                                " maximum z is smaller than mesh z limit", " Enter y limits"}),
     [](const ::testing::TestParamInfo<RetryCase>& i) { return std::string(i.param.name); });
 
 struct StopCase {
@@ -341,11 +362,16 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"blank_mesh_name", {}, "\n", " No file name supplied"},
         StopCase{"missing_mesh", {"none.msh"}, "", " The specified file does not exist"},
         StopCase{"blank_model_name", {"mesh.msh"}, "   \n", " No file name supplied"},
-        StopCase{"missing_model", {"mesh.msh", "none.den"}, "", " The specified file does not exist"},
+        StopCase{
+            "missing_model", {"mesh.msh", "none.den"}, "", " The specified file does not exist"},
         StopCase{"blank_output_name", {"mesh.msh", "model.den"}, "\n", " No file name supplied"},
-        StopCase{"x_equal", all_args("10", "10", "0", "20", "-30", "0"), "", " x limits are invalid"},
-        StopCase{"y_reversed", all_args("0", "30", "20", "0", "-30", "0"), "", " y limits are invalid"},
-        StopCase{"z_equal_typed", {"mesh.msh", "model.den", "out.den"}, "0 30\n0 20\n-5 -5\n",
+        StopCase{"x_equal", all_args("10", "10", "0", "20", "-30", "0"), "",
+                 " x limits are invalid"},
+        StopCase{"y_reversed", all_args("0", "30", "20", "0", "-30", "0"), "",
+                 " y limits are invalid"},
+        StopCase{"z_equal_typed",
+                 {"mesh.msh", "model.den", "out.den"},
+                 "0 30\n0 20\n-5 -5\n",
                  " z limits are invalid"},
         // Refused pairs from the command line would be read again unchanged:
         // the refusal ends the run.
@@ -369,24 +395,26 @@ TEST_P(BrimletOverwrite, ExistingTypedNameNeedsYes) {
   const OverwriteCase& c = GetParam();
   write_file("out.den", "old\n");
   const std::string rest = "0 30\n0 20\n-30 0\n1\n";
-  const std::string input = "out.den\n" + c.answer + "\n" + (c.replaced ? "" : "other.den\n") + rest;
+  const std::string input =
+      "out.den\n" + c.answer + "\n" + (c.replaced ? "" : "other.den\n") + rest;
   Result r = run({"mesh.msh", "model.den"}, input);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(count_of(r.out, " The specified file already exists, overwrite [n] : "), 1u);
   // No empty line before the question; the name is asked again after no.
-  EXPECT_NE(r.out.find("susceptability file :  The specified file already exists"), std::string::npos);
-  EXPECT_EQ(count_of(r.out, "\r\n Enter name of output susceptability file : "), c.replaced ? 1u : 2u);
+  EXPECT_NE(r.out.find("susceptability file :  The specified file already exists"),
+            std::string::npos);
+  EXPECT_EQ(count_of(r.out, "\r\n Enter name of output susceptability file : "),
+            c.replaced ? 1u : 2u);
   EXPECT_EQ(read_file("out.den") == "old\n", !c.replaced);
   EXPECT_EQ(file_exists("other.den"), !c.replaced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrimletOverwrite,
-                         ::testing::Values(OverwriteCase{"empty_answer", "", false},
-                                           OverwriteCase{"n", "n", false},
-                                           OverwriteCase{"blank_then_y", " y", false},
-                                           OverwriteCase{"Y", "Y", true},
-                                           OverwriteCase{"yes", "yes", true}),
-                         [](const ::testing::TestParamInfo<OverwriteCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrimletOverwrite,
+    ::testing::Values(OverwriteCase{"empty_answer", "", false}, OverwriteCase{"n", "n", false},
+                      OverwriteCase{"blank_then_y", " y", false}, OverwriteCase{"Y", "Y", true},
+                      OverwriteCase{"yes", "yes", true}),
+    [](const ::testing::TestParamInfo<OverwriteCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BrimletRun, OutputNameFromArgumentsReplacesWithoutAsking) {
   write_file("out.den", "old\n");
@@ -425,13 +453,15 @@ TEST_P(BrimletFailure, RunTimeFailureNamesTheFileAndCreatesNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrimletFailure,
-    ::testing::Values(
-        FailureCase{"model_too_short", "", "1.0\n2.0\n", all_args("0", "30", "0", "20", "-30", "0"), "model.den"},
-        FailureCase{"model_not_a_number", "", "17*1.0 abc\n", all_args("0", "30", "0", "20", "-30", "0"),
-                    "model.den"},
-        FailureCase{"mesh_widths_short", mesh_text(3, 2, 3, "0 0 0", "10 10 10", "10 10", "10"), "",
-                    all_args("0", "30", "0", "20", "-30", "0"), "mesh.msh"},
-        FailureCase{"limit_not_a_number", "", "", all_args("0", "x30", "0", "20", "-30", "0"), "error"}),
+    ::testing::Values(FailureCase{"model_too_short", "", "1.0\n2.0\n",
+                                  all_args("0", "30", "0", "20", "-30", "0"), "model.den"},
+                      FailureCase{"model_not_a_number", "", "17*1.0 abc\n",
+                                  all_args("0", "30", "0", "20", "-30", "0"), "model.den"},
+                      FailureCase{"mesh_widths_short",
+                                  mesh_text(3, 2, 3, "0 0 0", "10 10 10", "10 10", "10"), "",
+                                  all_args("0", "30", "0", "20", "-30", "0"), "mesh.msh"},
+                      FailureCase{"limit_not_a_number", "", "",
+                                  all_args("0", "x30", "0", "20", "-30", "0"), "error"}),
     [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BrimletRun, EmptyMeshCountsStopWithAMessage) {

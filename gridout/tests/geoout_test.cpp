@@ -38,9 +38,11 @@ Written write_memory(const std::vector<float>& g, int32_t nc, int32_t nr, int32_
   return w;
 }
 
-std::vector<float> row_values(const std::vector<unsigned char>& b, size_t start, int32_t nc, int32_t pos) {
+std::vector<float> row_values(const std::vector<unsigned char>& b, size_t start, int32_t nc,
+                              int32_t pos) {
   std::vector<float> out;
-  for (int32_t i = 0; i < nc; ++i) out.push_back(word_at<float>(b, start + 4u * static_cast<size_t>(pos * nc + i)));
+  for (int32_t i = 0; i < nc; ++i)
+    out.push_back(word_at<float>(b, start + 4u * static_cast<size_t>(pos * nc + i)));
   return out;
 }
 
@@ -123,13 +125,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValueCase{"plain", {3, -1, 7, 2}, 1, {3, -1, 7, 2}, -1, 7},
         ValueCase{"largest_first", {9, 1, 2, 3}, 1, {9, 1, 2, 3}, 1, 9},
-        ValueCase{"caller_null_becomes_file_null", {kDval, 5, kDval, 6}, 1, {kNull, 5, kNull, 6}, 5, 6},
-        ValueCase{"file_null_with_other_dval_counts", {kNull, 5, 4, 6}, 1, {kNull, 5, 4, 6}, kNull, 6},
-        ValueCase{"all_null", {kDval, kDval, kDval, kDval}, 1, {kNull, kNull, kNull, kNull}, 1.0e7f, -1.0e7f},
-        ValueCase{"all_above_1e7", {2e7f, 3e7f, 4e7f, 5e7f}, 1, {2e7f, 3e7f, 4e7f, 5e7f}, 1.0e7f, 5e7f},
-        ValueCase{"all_below_minus_1e7", {-2e7f, -3e7f, -4e7f, -5e7f}, 1, {-2e7f, -3e7f, -4e7f, -5e7f}, -5e7f, -1.0e7f},
-        ValueCase{"log_zero_is_one", {0, 1, kDval, 2}, 2, {1, kE, kNull, std::pow(kE, 2.0f)}, 1, std::pow(kE, 2.0f)},
-        ValueCase{"log_negative", {-1, kDval, kDval, kDval}, 2, {std::pow(kE, -1.0f), kNull, kNull, kNull}, std::pow(kE, -1.0f), std::pow(kE, -1.0f)}),
+        ValueCase{
+            "caller_null_becomes_file_null", {kDval, 5, kDval, 6}, 1, {kNull, 5, kNull, 6}, 5, 6},
+        ValueCase{
+            "file_null_with_other_dval_counts", {kNull, 5, 4, 6}, 1, {kNull, 5, 4, 6}, kNull, 6},
+        ValueCase{"all_null",
+                  {kDval, kDval, kDval, kDval},
+                  1,
+                  {kNull, kNull, kNull, kNull},
+                  1.0e7f,
+                  -1.0e7f},
+        ValueCase{
+            "all_above_1e7", {2e7f, 3e7f, 4e7f, 5e7f}, 1, {2e7f, 3e7f, 4e7f, 5e7f}, 1.0e7f, 5e7f},
+        ValueCase{"all_below_minus_1e7",
+                  {-2e7f, -3e7f, -4e7f, -5e7f},
+                  1,
+                  {-2e7f, -3e7f, -4e7f, -5e7f},
+                  -5e7f,
+                  -1.0e7f},
+        ValueCase{"log_zero_is_one",
+                  {0, 1, kDval, 2},
+                  2,
+                  {1, kE, kNull, std::pow(kE, 2.0f)},
+                  1,
+                  std::pow(kE, 2.0f)},
+        ValueCase{"log_negative",
+                  {-1, kDval, kDval, kDval},
+                  2,
+                  {std::pow(kE, -1.0f), kNull, kNull, kNull},
+                  std::pow(kE, -1.0f),
+                  std::pow(kE, -1.0f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
@@ -141,11 +166,11 @@ TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
   rows.seek(20);  // the writer positions the file at its start itself
   float mn = 0, mx = 0;
   std::vector<float> z(4);
-  ASSERT_TRUE(GEOOUT<kKelvaneEngine>(&rows, "file.grd", 8, z.data(), 4, 3, nullptr, 1, 2, 3, 4, 1, 0,
-                                     kDval, mn, mx));
-  const std::vector<float> copy = g;
-  ASSERT_TRUE(GEOOUT<kKelvaneEngine>(nullptr, "mem.grd", 7, z.data(), 4, 3, copy.data(), 1, 2, 3, 4, 1,
+  ASSERT_TRUE(GEOOUT<kKelvaneEngine>(&rows, "file.grd", 8, z.data(), 4, 3, nullptr, 1, 2, 3, 4, 1,
                                      0, kDval, mn, mx));
+  const std::vector<float> copy = g;
+  ASSERT_TRUE(GEOOUT<kKelvaneEngine>(nullptr, "mem.grd", 7, z.data(), 4, 3, copy.data(), 1, 2, 3, 4,
+                                     1, 0, kDval, mn, mx));
   EXPECT_EQ(read_bytes("file.grd"), read_bytes("mem.grd"));
   EXPECT_EQ(mn, 1.0f);
   EXPECT_EQ(mx, 12.0f);
@@ -180,7 +205,8 @@ class GeooutNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(GeooutNames, NameRule) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(geoout_name(kKelvaneEngine, c.buf.data(), static_cast<int32_t>(c.buf.size())), c.kelvane);
+  EXPECT_EQ(geoout_name(kKelvaneEngine, c.buf.data(), static_cast<int32_t>(c.buf.size())),
+            c.kelvane);
   EXPECT_EQ(geoout_name(kTorrinEngine, c.buf.data(), static_cast<int32_t>(c.buf.size())), c.torrin);
 }
 
@@ -223,8 +249,8 @@ TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
     std::vector<float> z(3);
     float mn = 0, mx = 0;
     const char name[] = "t.grd";  // the NUL of the literal ends the name
-    ASSERT_TRUE(GEOOUT<kTorrinEngine>(nullptr, name, 6, z.data(), 3, 2, g.data(), 0, 0, 1, 1, 1, nohead,
-                                      kDval, mn, mx));
+    ASSERT_TRUE(GEOOUT<kTorrinEngine>(nullptr, name, 6, z.data(), 3, 2, g.data(), 0, 0, 1, 1, 1,
+                                      nohead, kDval, mn, mx));
     const auto b = read_bytes("t.grd");
     ASSERT_EQ(b.size(), 24u);
     EXPECT_EQ(row_values(b, 0, 3, 0), (std::vector<float>{4, 5, 6}));

@@ -1,4 +1,6 @@
 // GEOROT: resampling a grid on a rotated lattice onto the requested grid.
+#include "gridout/georot.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,8 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "gridout/georot.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void write_input(const std::string& name, const Grid& g, int32_t code, bool head
     const char* p = reinterpret_cast<const char*>(&g.z[static_cast<size_t>(iy * g.nc)]);
     bytes.insert(bytes.end(), p, p + 4 * g.nc);
   }
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<char> slurp(const std::string& name) {
@@ -79,7 +80,8 @@ Grid read_output(const std::vector<char>& b, int32_t nc, int32_t nr, size_t base
   Grid g{nc, nr, std::vector<float>(static_cast<size_t>(nc * nr))};
   for (int32_t k = 0; k < nr; ++k) {
     const int32_t j = reversed ? nr - 1 - k : k;
-    for (int32_t i = 0; i < nc; ++i) g.at(i, j) = get<float>(b, base + 4 * static_cast<size_t>(k * nc + i));
+    for (int32_t i = 0; i < nc; ++i)
+      g.at(i, j) = get<float>(b, base + 4 * static_cast<size_t>(k * nc + i));
   }
   return g;
 }
@@ -111,7 +113,8 @@ TEST_F(GeorotTest, RotationZeroOnIdenticalGridsReproducesInput) {
   const auto b = slurp("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 20u);
   const Grid out = read_output(b, 5, 4, 512, false);
-  for (int32_t k = 0; k < 20; ++k) EXPECT_EQ(out.z[static_cast<size_t>(k)], in.z[static_cast<size_t>(k)]) << k;
+  for (int32_t k = 0; k < 20; ++k)
+    EXPECT_EQ(out.z[static_cast<size_t>(k)], in.z[static_cast<size_t>(k)]) << k;
 }
 
 TEST_F(GeorotTest, HeaderFieldsAndRangeCopiedFromArguments) {
@@ -256,9 +259,10 @@ TEST_F(GeorotTest, ReversedInputGivesSameBytes) {
 // input value, null when that is the null one; the last column and row take
 // the node value without interpolation.
 TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
-  Grid in{4, 3, {1, 2, 3, 4,  //
-                 5, kNull, 7, 8,
-                 9, 10, 11, 12}};
+  Grid in{4,
+          3,
+          {1, 2, 3, 4,  //
+           5, kNull, 7, 8, 9, 10, 11, 12}};
   write_input("in.grd", in, 1);
   auto a = base_args("in.grd", "out.grd");
   a.nci = 4;
@@ -274,16 +278,17 @@ TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
     float z;
   };
   const Expect rows[] = {
-      {0, 0, 1.0f},    // cell (0,0) holds the null at (1,1): lower-left value
-      {2, 0, 2.0f},    // cell (1,0) too
-      {2, 2, kNull},   // cell (1,1): lower-left is the null node
-      {6, 4, 12.0f},   // last column and last row: node value
-      {6, 0, 4.0f},    // last column
-      {0, 4, 9.0f},    // last row
+      {0, 0, 1.0f},   // cell (0,0) holds the null at (1,1): lower-left value
+      {2, 0, 2.0f},   // cell (1,0) too
+      {2, 2, kNull},  // cell (1,1): lower-left is the null node
+      {6, 4, 12.0f},  // last column and last row: node value
+      {6, 0, 4.0f},   // last column
+      {0, 4, 9.0f},   // last row
   };
   for (const Expect& e : rows) EXPECT_EQ(out.at(e.i, e.j), e.z) << e.i << "," << e.j;
   // Cell (2,1): corners 7, 8, 11, 12 all present, interpolated.
-  EXPECT_FLOAT_EQ(out.at(4, 2), 0.75f * (0.75f * 7 + 0.25f * 8) + 0.25f * (0.75f * 11 + 0.25f * 12));
+  EXPECT_FLOAT_EQ(out.at(4, 2),
+                  0.75f * (0.75f * 7 + 0.25f * 8) + 0.25f * (0.75f * 11 + 0.25f * 12));
 }
 
 // Every output value, bit for bit, against the resampling written out in
@@ -295,7 +300,7 @@ struct ModelCase {
   const char* name;
   const minc::EngineVariant* v;
   float rotang;
-  int32_t code;    // input row order (kelvane)
+  int32_t code;  // input row order (kelvane)
   int32_t nohead;
 };
 
@@ -366,7 +371,8 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
         }
       }
       if (want == kNull) ++nulls;
-      const float got = get<float>(b, (header ? 512u : 0u) + 4u * static_cast<size_t>(pos * a.nco + i - 1));
+      const float got =
+          get<float>(b, (header ? 512u : 0u) + 4u * static_cast<size_t>(pos * a.nco + i - 1));
       ASSERT_EQ(std::memcmp(&got, &want, 4), 0) << i << "," << j << ": " << got << " vs " << want;
     }
   }
@@ -384,7 +390,8 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeorotModel,
     ::testing::Values(ModelCase{"kelvane_rot23", &minc::kKelvaneEngine, 23.0f, 1, 1},
-                      ModelCase{"kelvane_rotm38_reversed_both", &minc::kKelvaneEngine, -38.0f, -2, 0},
+                      ModelCase{"kelvane_rotm38_reversed_both", &minc::kKelvaneEngine, -38.0f, -2,
+                                0},
                       ModelCase{"torrin_header", &minc::kTorrinEngine, 23.0f, -2, 0},
                       ModelCase{"torrin_no_header", &minc::kTorrinEngine, -17.0f, -2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -437,7 +444,8 @@ TEST_F(GeorotTest, TorrinNearestNodeFromTheTop) {
     }
     // File row k (from 0) is computed at Y = (3 - (k + 1) + 0.5): 2.5, 1.5,
     // 0.5; the last column (X = 4.5) lies beyond the input: null.
-    const float expect[3][6] = {{9, 9, 10, 11, 12, kNull}, {5, 5, 6, 7, 8, kNull}, {1, 1, 2, 3, 4, kNull}};
+    const float expect[3][6] = {
+        {9, 9, 10, 11, 12, kNull}, {5, 5, 6, 7, 8, kNull}, {1, 1, 2, 3, 4, kNull}};
     for (int32_t k = 0; k < 3; ++k)
       for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(get<float>(b, base + 4 * static_cast<size_t>(k * 6 + i)), expect[k][i])

@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--keep" && i + 1 < argc) {
       keep = std::filesystem::absolute(argv[++i]).string();
     } else {
-      std::fprintf(stderr,
-                   "usage: minc_bench [--torrin] [--density D] [--only N] [--repeat R] [--rotate DEG]"
-                   " [--keep DIR]\n");
+      std::fprintf(
+          stderr,
+          "usage: minc_bench [--torrin] [--density D] [--only N] [--repeat R] [--rotate DEG]"
+          " [--keep DIR]\n");
       return 2;
     }
   }
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
         std::error_code kec;
         namespace fs = std::filesystem;
         fs::copy_file("bench.grd", stem + ".grd", fs::copy_options::overwrite_existing, kec);
-        if (!kec) fs::copy_file("minc.log", stem + ".log", fs::copy_options::overwrite_existing, kec);
+        if (!kec)
+          fs::copy_file("minc.log", stem + ".log", fs::copy_options::overwrite_existing, kec);
         if (kec) {
           std::fprintf(stderr, "minc_bench: cannot keep %s: %s\n", stem.c_str(),
                        kec.message().c_str());

@@ -188,15 +188,14 @@ TEST_P(Assembly, FlagsWithTrailingColumn) {
   EXPECT_GE(inside, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, Assembly,
-    ::testing::Values(Layout{"OneBlock", 20, 15, 1, 1, 1, 0},
-                      Layout{"ThreeSectionsTwoTiers", 50, 30, 3, 2, 10, 0},
-                      Layout{"TwoSectionsThreeTiers", 40, 45, 2, 3, 10, 0},
-                      Layout{"SeveralPasses", 50, 30, 3, 2, 10, 4},
-                      Layout{"BandOfTwoFullPasses", 50, 30, 3, 2, 10, 5},
-                      Layout{"OneRowPerPass", 30, 28, 2, 2, 10, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, Assembly,
+                         ::testing::Values(Layout{"OneBlock", 20, 15, 1, 1, 1, 0},
+                                           Layout{"ThreeSectionsTwoTiers", 50, 30, 3, 2, 10, 0},
+                                           Layout{"TwoSectionsThreeTiers", 40, 45, 2, 3, 10, 0},
+                                           Layout{"SeveralPasses", 50, 30, 3, 2, 10, 4},
+                                           Layout{"BandOfTwoFullPasses", 50, 30, 3, 2, 10, 5},
+                                           Layout{"OneRowPerPass", 30, 28, 2, 2, 10, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AssemblyRows, PerTier) {
   // First tier NR1 - 2, middle tiers NR1, the last the rest: NRO in all.

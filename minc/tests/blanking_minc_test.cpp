@@ -35,10 +35,13 @@ struct Section {
   static constexpr float kX0 = 5000.0f, kTop = 500.0f, kColumn = 25.0f;
   static constexpr int32_t kColumns = 60;
   static float surface(float x) {  // valley between x = 5600 and 5900
-    return x > 5600.0f && x < 5900.0f ? 500.0f - 120.0f * std::sin((x - 5600.0f) / 300.0f * 3.14159f)
-                                      : 500.0f;
+    return x > 5600.0f && x < 5900.0f
+               ? 500.0f - 120.0f * std::sin((x - 5600.0f) / 300.0f * 3.14159f)
+               : 500.0f;
   }
-  static bool in_hole(float x, float y) { return x > 5950.0f && x < 6400.0f && y > 40.0f && y < 340.0f; }
+  static bool in_hole(float x, float y) {
+    return x > 5950.0f && x < 6400.0f && y > 40.0f && y < 340.0f;
+  }
   static float value(float x, float y) {
     return 200.0f + 150.0f * std::sin((x - kX0) / 400.0f) * std::cos(y / 300.0f) + 0.05f * y;
   }
@@ -95,7 +98,8 @@ std::vector<char> name_buf(const char* name) {
 // The arguments of the kelvane section driver: channel 1 of 1, null
 // -99999, rows in order, no rotation, equal cell sizes, 80-byte names.
 MincArgs driver_args(const std::vector<char>& out, const std::vector<char>& dat, float cell,
-                     int32_t nc, int32_t nr, float radius, int32_t iglog, float* dmin, float* dmax) {
+                     int32_t nc, int32_t nr, float radius, int32_t iglog, float* dmin,
+                     float* dmax) {
   MincArgs a;
   a.outfil = out.data();
   a.outfil_len = 80;
@@ -179,7 +183,7 @@ TEST(MincCleanup, NoScratchFileAfterAnyFailure) {
     const char* name;
     const char* data;  // data name handed over
     int32_t nc, nr;
-    float x0;          // grid origin
+    float x0;  // grid origin
     int32_t maxchn;
     int32_t ierr;
   };

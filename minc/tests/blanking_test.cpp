@@ -1,4 +1,6 @@
 // Search-radius blanking on the mask file: RADREM, RADMSK, RADCLP, TEMPLAT.
+#include "minc/blanking.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "minc/blanking.h"
 #include "minc/scratch.h"
 
 namespace {
@@ -67,7 +68,8 @@ class Blanking : public ::testing::Test {
     ASSERT_TRUE(minc::prefill_mask(imask_, name, m.nc, m.nr, 0.0f, 1.0f, 0.0f));
     Mask copy = m;
     int32_t err = 0;
-    for (int32_t r = 1; r <= m.nr; ++r) minc::ROWDA(imask_, imlen_, m.nc, &copy.at(1, r), 0, r, err);
+    for (int32_t r = 1; r <= m.nr; ++r)
+      minc::ROWDA(imask_, imlen_, m.nc, &copy.at(1, r), 0, r, err);
   }
   Mask get(int32_t nc, int32_t nr) {
     Mask m(nc, nr);
@@ -80,10 +82,12 @@ class Blanking : public ::testing::Test {
   }
 
   int32_t radrem(int32_t ncol, int32_t iwind) { return window(ncol, iwind, true); }
-  int32_t radmsk(int32_t ncol, int32_t iwind, int32_t np = 1) { return window(ncol, iwind, false, np); }
+  int32_t radmsk(int32_t ncol, int32_t iwind, int32_t np = 1) {
+    return window(ncol, iwind, false, np);
+  }
   int32_t window(int32_t ncol, int32_t iwind, bool rem, int32_t np = 1) {
-    std::vector<int32_t> mbuff(static_cast<size_t>((iwind + 1) * ncol)), msum(static_cast<size_t>(ncol)),
-        mout(static_cast<size_t>(ncol));
+    std::vector<int32_t> mbuff(static_cast<size_t>((iwind + 1) * ncol)),
+        msum(static_cast<size_t>(ncol)), mout(static_cast<size_t>(ncol));
     int32_t err = 99;
     if (rem) {
       minc::RADREM(np, imask_, imlen_, ncol, iwind, mbuff.data(), msum.data(), mout.data(), err);
@@ -298,10 +302,14 @@ Mask radclp_model(Mask m, int32_t h) {
   int32_t first[5] = {}, last[5] = {};
   auto along = [&](int s, int32_t a, int32_t b) {  // from point a to the later point b
     switch (s) {
-      case 1: return c[b] - c[a];
-      case 2: return r[b] - r[a];
-      case 3: return c[a] - c[b];
-      default: return r[a] - r[b];
+      case 1:
+        return c[b] - c[a];
+      case 2:
+        return r[b] - r[a];
+      case 3:
+        return c[a] - c[b];
+      default:
+        return r[a] - r[b];
     }
   };
   auto append = [&](int s, int32_t ci, int32_t ri) {
@@ -316,8 +324,10 @@ Mask radclp_model(Mask m, int32_t h) {
       const float dy = static_cast<float>(r[n] - r[a]);
       if (std::sqrt(dx * dx + dy * dy) > static_cast<float>(h)) continue;
       for (int32_t l = a + 1; l < n; ++l) {
-        const auto rc = static_cast<int32_t>(static_cast<float>(r[a]) + static_cast<float>(c[l] - c[a]) * dy / dx);
-        const auto cr = static_cast<int32_t>(static_cast<float>(c[a]) + static_cast<float>(r[l] - r[a]) * dx / dy);
+        const auto rc = static_cast<int32_t>(static_cast<float>(r[a]) +
+                                             static_cast<float>(c[l] - c[a]) * dy / dx);
+        const auto cr = static_cast<int32_t>(static_cast<float>(c[a]) +
+                                             static_cast<float>(r[l] - r[a]) * dx / dy);
         if (s == 1) r[l] = std::min(r[l], rc);
         if (s == 3) r[l] = std::max(r[l], rc);
         if (s == 2) c[l] = std::max(c[l], cr);
@@ -351,7 +361,9 @@ Mask radclp_model(Mask m, int32_t h) {
     const float cap = static_cast<float>(s == 2 ? nc - h + 1 : nr - h + 1);
     auto pos = [&](int32_t k) { return by_column ? c[k] : r[k]; };
     auto val = [&](int32_t k) { return by_column ? r[k] : c[k]; };
-    auto put = [&](int32_t at, int32_t v) { ext[at] = lower ? std::min(ext[at], v) : std::max(ext[at], v); };
+    auto put = [&](int32_t at, int32_t v) {
+      ext[at] = lower ? std::min(ext[at], v) : std::max(ext[at], v);
+    };
     for (int32_t k = first[s]; k < last[s]; ++k) {
       put(pos(k), val(k));
       if (along(s, k, k + 1) > h) {
@@ -361,10 +373,13 @@ Mask radclp_model(Mask m, int32_t h) {
       }
       for (int32_t p = k + 1; p <= last[s] && along(s, k, p) <= h; ++p) {
         const auto dm = static_cast<float>(along(s, k, p));
-        const float off = std::trunc(std::sqrt(std::max(static_cast<float>(h * h) - dm * dm, 0.0f)));
+        const float off =
+            std::trunc(std::sqrt(std::max(static_cast<float>(h * h) - dm * dm, 0.0f)));
         const auto vk = static_cast<float>(val(k)), vp = static_cast<float>(val(p));
-        const float ek = lower ? std::max({static_cast<float>(h), vp - off, vk}) : std::min({cap, vp + off, vk});
-        const float ep = lower ? std::max({static_cast<float>(h), vk - off, vp}) : std::min({cap, vk + off, vp});
+        const float ek =
+            lower ? std::max({static_cast<float>(h), vp - off, vk}) : std::min({cap, vp + off, vk});
+        const float ep =
+            lower ? std::max({static_cast<float>(h), vk - off, vp}) : std::min({cap, vk + off, vp});
         const int32_t step = pos(p) > pos(k) ? 1 : -1;
         for (int32_t at = pos(k);; at += step) {
           put(at, static_cast<int32_t>(ek + static_cast<float>(at - pos(k)) * (ep - ek) /
@@ -397,11 +412,14 @@ TEST_F(Blanking, ClipMatchesStepByStepModelOnRandomMasks) {
         for (int32_t c = h + 1; c <= nc - h; ++c) m.at(c, r) = pick(rng) ? 1 : 2 * (rng() % 2);
     } else {
       // A ragged blob: per row a random span, drifting.
-      int32_t lo = h + 1 + static_cast<int32_t>(rng() % 5), hi = nc - h - static_cast<int32_t>(rng() % 5);
-      for (int32_t r = h + 1 + static_cast<int32_t>(rng() % 4); r <= nr - h - static_cast<int32_t>(rng() % 3); ++r) {
+      int32_t lo = h + 1 + static_cast<int32_t>(rng() % 5),
+              hi = nc - h - static_cast<int32_t>(rng() % 5);
+      for (int32_t r = h + 1 + static_cast<int32_t>(rng() % 4);
+           r <= nr - h - static_cast<int32_t>(rng() % 3); ++r) {
         lo = std::clamp(lo + static_cast<int32_t>(rng() % 5) - 2, h + 1, nc - h);
         hi = std::clamp(hi + static_cast<int32_t>(rng() % 5) - 2, lo, nc - h);
-        for (int32_t c = h + 1; c <= nc - h; ++c) m.at(c, r) = (c >= lo && c <= hi && rng() % 9 != 0) ? 1 : 2;
+        for (int32_t c = h + 1; c <= nc - h; ++c)
+          m.at(c, r) = (c >= lo && c <= hi && rng() % 9 != 0) ? 1 : 2;
       }
     }
     put(m);

@@ -157,10 +157,10 @@ TEST(Cell3, ReproducesBicubic) {
   CELL3(6, 5, 4, 3, nc, g.data(), out.data());
   for (int32_t iy = 0; iy < 6; ++iy)
     for (int32_t ix = 0; ix < 6; ++ix)
-      EXPECT_NEAR(out[static_cast<size_t>(iy * 6 + ix)],
-                  bicubic(4.0f + static_cast<float>(ix) / 5.0f,
-                          3.0f + static_cast<float>(iy) / 5.0f),
-                  2.0e-5f);
+      EXPECT_NEAR(
+          out[static_cast<size_t>(iy * 6 + ix)],
+          bicubic(4.0f + static_cast<float>(ix) / 5.0f, 3.0f + static_cast<float>(iy) / 5.0f),
+          2.0e-5f);
 }
 
 struct InsertCase {
@@ -308,8 +308,9 @@ class Rejonl : public ::testing::Test {
     EXPECT_TRUE(ctx.iodev.LURAND.create(kRandName));
     int32_t next_free = nsec * ntier + 1;
     for (int32_t b = 0; b < nsec * ntier; ++b) {
-      const std::vector<float> pts =
-          b < static_cast<int32_t>(blocks.size()) ? blocks[static_cast<size_t>(b)] : std::vector<float>{};
+      const std::vector<float> pts = b < static_cast<int32_t>(blocks.size())
+                                         ? blocks[static_cast<size_t>(b)]
+                                         : std::vector<float>{};
       int32_t rec = b + 1;
       size_t k = 0;
       do {

@@ -41,7 +41,8 @@ class CwdSandbox {
   // Names of the entries of the directory.
   std::set<std::string> entries() const {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) out.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      out.insert(e.path().filename().string());
     return out;
   }
 

@@ -41,7 +41,8 @@ std::vector<Record> chain(const std::vector<unsigned char>& file, int32_t npb3, 
       break;
     }
     Record rec{r, word_at<int32_t>(file, off), word_at<int32_t>(file, off + 4), {}};
-    for (int32_t i = 0; i < npb3; ++i) rec.words.push_back(word_at<float>(file, off + 8 + 4u * static_cast<size_t>(i)));
+    for (int32_t i = 0; i < npb3; ++i)
+      rec.words.push_back(word_at<float>(file, off + 8 + 4u * static_cast<size_t>(i)));
     out.push_back(rec);
     r = rec.next;
   }
@@ -51,7 +52,8 @@ std::vector<Record> chain(const std::vector<unsigned char>& file, int32_t npb3, 
 std::vector<Triple> chain_points(const std::vector<Record>& recs) {
   std::vector<Triple> pts;
   for (const Record& r : recs)
-    for (int32_t i = 0; i < r.ndp; ++i) pts.push_back({r.words[3 * i], r.words[3 * i + 1], r.words[3 * i + 2]});
+    for (int32_t i = 0; i < r.ndp; ++i)
+      pts.push_back({r.words[3 * i], r.words[3 * i + 1], r.words[3 * i + 2]});
   return pts;
 }
 
@@ -105,8 +107,7 @@ class SeqdatTest : public ::testing::TestWithParam<const EngineVariant*> {
   CwdSandbox box_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Variants, SeqdatTest,
-                         ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
+INSTANTIATE_TEST_SUITE_P(Variants, SeqdatTest, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
                          [](const auto& info) { return std::string(info.param->name); });
 
 // 2 x 2 blocks of 20 x 20 nodes, stride 10, bordered grid 30 x 30 at the
@@ -154,15 +155,15 @@ TEST_P(SeqdatTest, AcceptsTheBoundsThemselvesAndNothingBeyond) {
   const float below = std::nextafter(lo, -1.0f);
   const float above = std::nextafter(hi, 100.0f);
   const std::vector<float> data = {
-      lo, lo, 1.0f,          // on both lower bounds: accepted
-      hi, hi, 2.0f,          // on both upper bounds: accepted
-      0.0f, 5.0f, 3.0f,      // on the bordered grid's first column: dropped
-      below, 5.0f, 4.0f,     // dropped
-      5.0f, above, 5.0f,     // dropped
-      above, 5.0f, 6.0f,     // dropped
-      5.0f, 5.0f, kDval,     // null: dropped
-      NAN, 5.0f, 7.0f,       // not a position: dropped
-      5.0f, 5.0f, 8.0f,      // accepted
+      lo,    lo,    1.0f,   // on both lower bounds: accepted
+      hi,    hi,    2.0f,   // on both upper bounds: accepted
+      0.0f,  5.0f,  3.0f,   // on the bordered grid's first column: dropped
+      below, 5.0f,  4.0f,   // dropped
+      5.0f,  above, 5.0f,   // dropped
+      above, 5.0f,  6.0f,   // dropped
+      5.0f,  5.0f,  kDval,  // null: dropped
+      NAN,   5.0f,  7.0f,   // not a position: dropped
+      5.0f,  5.0f,  8.0f,   // accepted
   };
   const RunResult r = run_seqdat(*GetParam(), *ctx, data, 1350);
   EXPECT_EQ(r.ierr, 0);
@@ -180,10 +181,10 @@ TEST_P(SeqdatTest, RecordChainsAndTheFinalRecordOfEveryBlock) {
   auto ctx = make_context(2, 1, 20, 20);
   const std::vector<float> data = {
       25.0f, 5.0f, 1.0f,  // block 2
-      2.0f, 5.0f, 2.0f,   // block 1
+      2.0f,  5.0f, 2.0f,  // block 1
       26.0f, 5.0f, 3.0f,  // block 2: its buffer is full -> record 2 linked to 3
-      3.0f, 5.0f, 4.0f,   // block 1: full -> record 1 linked to 4
-      4.0f, 5.0f, 5.0f,   // block 1
+      3.0f,  5.0f, 4.0f,  // block 1: full -> record 1 linked to 4
+      4.0f,  5.0f, 5.0f,  // block 1
   };
   const RunResult r = run_seqdat(*GetParam(), *ctx, data, 6);
   EXPECT_EQ(r.ierr, 0);
@@ -223,10 +224,10 @@ TEST_P(SeqdatTest, LogarithmicGridding) {
   auto ctx = make_context(1, 1, 30, 30);
   ctx->gparm.LAPOVR = 1;
   const std::vector<float> data = {
-      5.0f, 5.0f, 1.0f,    // ln 1 = 0
-      6.0f, 5.0f, 0.0f,    // dropped
-      7.0f, 5.0f, -2.0f,   // dropped
-      8.0f, 5.0f, 10.0f,   // ln 10
+      5.0f, 5.0f, 1.0f,   // ln 1 = 0
+      6.0f, 5.0f, 0.0f,   // dropped
+      7.0f, 5.0f, -2.0f,  // dropped
+      8.0f, 5.0f, 10.0f,  // ln 10
   };
   const RunResult r = run_seqdat(*GetParam(), *ctx, data, 1350, 2);
   const auto got = chain_points(chain(r.file, 1350, 1));
@@ -257,8 +258,8 @@ TEST_P(SeqdatTest, ChannelsAndAPartialLastRecord) {
   ctx->gparm.LAPOVR = 1;
   ctx->fmt.IZCHAN = 3;
   // Records of x, y and three values; then a record cut short after two values.
-  const std::vector<float> data = {5.0f, 5.0f, 1.0f, 2.0f, 3.0f, 6.0f, 6.0f, 4.0f, 5.0f, 6.0f,
-                                   7.0f, 7.0f, 8.0f, 9.0f};
+  const std::vector<float> data = {5.0f, 5.0f, 1.0f, 2.0f, 3.0f, 6.0f, 6.0f,
+                                   4.0f, 5.0f, 6.0f, 7.0f, 7.0f, 8.0f, 9.0f};
   const RunResult r = run_seqdat(*GetParam(), *ctx, data, 1350, 1, 3);
   const auto got = chain_points(chain(r.file, 1350, 1));
   ASSERT_EQ(got.size(), 2u);
@@ -278,8 +279,9 @@ TEST(SeqdatBoundaries, SectionAndCopyFollowSinglePrecisionFormulas) {
     const float xlmt = 1.0f - dux * (0.01f * 0.5f + 1.0f);
     const float fx = (10.0f - 0.1f) * dux;
     std::vector<float> cols;
-    for (float off : {-0.001f, 0.0f, 0.001f}) cols.push_back(cl + 1.005f + off);        // section 1 | 2
-    for (float off : {-0.001f, 0.0f, 0.001f}) cols.push_back(cl + 10.0f - 0.1f + off);  // copy band end
+    for (float off : {-0.001f, 0.0f, 0.001f}) cols.push_back(cl + 1.005f + off);  // section 1 | 2
+    for (float off : {-0.001f, 0.0f, 0.001f})
+      cols.push_back(cl + 10.0f - 0.1f + off);  // copy band end
     cols.push_back(cl + 10.0f);
     std::vector<float> data;
     for (float col : cols) data.insert(data.end(), {col - 1.0f, 5.0f, col});
@@ -321,8 +323,8 @@ TEST(Rngdat, ExtentInRotatedCellUnitsForBothBuilds) {
     g.XORIG = 10.0f;
     g.YORIG = 20.0f;
     g.SCALE = g.SCALEY = 2.0f;
-    write_floats("d.bin", {12.0f, 21.0f, 1.0f, 14.0f, 25.0f, 2.0f, 100.0f, 100.0f, kDval,
-                           -100.0f, 100.0f, -1.0f});
+    write_floats("d.bin", {12.0f, 21.0f, 1.0f, 14.0f, 25.0f, 2.0f, 100.0f, 100.0f, kDval, -100.0f,
+                           100.0f, -1.0f});
     WordFile in;
     ASSERT_TRUE(in.open("d.bin", WordFile::Mode::Read));
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;

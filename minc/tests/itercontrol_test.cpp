@@ -51,17 +51,16 @@ TEST_P(FiguresLine, Bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FiguresLine,
-    ::testing::Values(
-        LineCase{"Columns", &kKelvaneEngine, 12, 3, 0.52f, 0.000049f, 120,
-                 "   12     3     0.5200     0.0000     120\r\n"},
-        LineCase{"FirstBlock", &kKelvaneEngine, 1, 1, 0.0123f, 0.0f, 7,
-                 "    1     1     0.0123     0.0000       7\r\n"},
-        LineCase{"ExponentForm", &kKelvaneEngine, 2, 14, 1234.56f, 999.5f, 45,
-                 "    2    14  1.2346E+3   999.5000      45\r\n"},
-        LineCase{"TorrinColumns", &kTorrinEngine, 12, 3, 0.52f, 0.000049f, 120,
-                 "   12     3   5.20E-01   4.90E-05  120      \r\n"},
-        LineCase{"TorrinZero", &kTorrinEngine, 1, 1, 0.0f, 0.0f, 1,
-                 "    1     1   0.00E+00   0.00E+00    1      \r\n"}),
+    ::testing::Values(LineCase{"Columns", &kKelvaneEngine, 12, 3, 0.52f, 0.000049f, 120,
+                               "   12     3     0.5200     0.0000     120\r\n"},
+                      LineCase{"FirstBlock", &kKelvaneEngine, 1, 1, 0.0123f, 0.0f, 7,
+                               "    1     1     0.0123     0.0000       7\r\n"},
+                      LineCase{"ExponentForm", &kKelvaneEngine, 2, 14, 1234.56f, 999.5f, 45,
+                               "    2    14  1.2346E+3   999.5000      45\r\n"},
+                      LineCase{"TorrinColumns", &kTorrinEngine, 12, 3, 0.52f, 0.000049f, 120,
+                               "   12     3   5.20E-01   4.90E-05  120      \r\n"},
+                      LineCase{"TorrinZero", &kTorrinEngine, 1, 1, 0.0f, 0.0f, 1,
+                               "    1     1   0.00E+00   0.00E+00    1      \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IterationLog, HeaderLines) {
@@ -189,8 +188,8 @@ int32_t solve_layout(int32_t nco, int32_t nro, int32_t nsec, int32_t ntier, floa
   EXPECT_TRUE(create_named(ctx.iodev.LURAND, ctx.own.FRAND, kRandName));
   EXPECT_TRUE(ctx.iodev.IDATA.open("data.bin", WordFile::Mode::Read));
   int32_t ierr = 0;
-  SEQDAT(V, ctx, ctx.iodev.IDATA, ctx.iodev.LURAND, 1.0f, -2.0f, -2.0f, ctx.own.NPB3, ctx.own.ZA,
-         1, 1, ierr);
+  SEQDAT(V, ctx, ctx.iodev.IDATA, ctx.iodev.LURAND, 1.0f, -2.0f, -2.0f, ctx.own.NPB3, ctx.own.ZA, 1,
+         1, ierr);
   ctx.iodev.IDATA.close();
   if (ierr < 0) return ierr;
   if (ihwind > 0) {
@@ -271,7 +270,8 @@ TEST_P(Pcontl, StripsTieNeighbouringBlocks) {
   const size_t per_block = 2 + header_len + fig_len;
   ASSERT_EQ(log.size(), per_block * static_cast<size_t>(g.NSEC * g.NTIER));
   for (int32_t b = 0; b < g.NSEC * g.NTIER; ++b) {
-    const std::string fig = log.substr(static_cast<size_t>(b) * per_block + 2 + header_len, fig_len);
+    const std::string fig =
+        log.substr(static_cast<size_t>(b) * per_block + 2 + header_len, fig_len);
     EXPECT_EQ(std::stoi(fig.substr(1, 4)), b / g.NSEC + 1) << fig;
     EXPECT_EQ(std::stoi(fig.substr(7, 4)), b % g.NSEC + 1) << fig;
     EXPECT_GE(std::stoi(fig.substr(fig_len - (c.variant->short_iter_log ? 11 : 6))), 1) << fig;
@@ -314,7 +314,8 @@ TEST(PcontlHalfWindow, WritesCodesAndMaskRows) {
   int32_t flagged = 0;
   for (int32_t r = 1; r <= ctx.qparm.MXRQ; ++r)
     for (int32_t c = 1; c <= ctx.qparm.MXCQ; ++c) {
-      const int32_t v = word_at<int32_t>(mk, 4 * (static_cast<size_t>(r) * imlen + static_cast<size_t>(c)));
+      const int32_t v =
+          word_at<int32_t>(mk, 4 * (static_cast<size_t>(r) * imlen + static_cast<size_t>(c)));
       const bool frame = r <= ih || r > ih + nro || c <= ih || c > ih + nco;
       ASSERT_TRUE(v == 0 || (v == 1 && !frame)) << r << "," << c << ": " << v;
       flagged += v;

@@ -55,9 +55,9 @@ OutGrid read_grid(const std::string& name) {
   for (int32_t k = 1; k <= g.nr; ++k) {
     const int32_t row = order == 1 ? k : g.nr + 1 - k;
     for (int32_t i = 1; i <= g.nc; ++i)
-      g.v[static_cast<size_t>((row - 1) * g.nc + i - 1)] = word_at<float>(
-          b, 512 + 4 * (static_cast<size_t>(g.nc) * static_cast<size_t>(k - 1) +
-                        static_cast<size_t>(i - 1)));
+      g.v[static_cast<size_t>((row - 1) * g.nc + i - 1)] =
+          word_at<float>(b, 512 + 4 * (static_cast<size_t>(g.nc) * static_cast<size_t>(k - 1) +
+                                       static_cast<size_t>(i - 1)));
   }
   return g;
 }
@@ -141,8 +141,8 @@ TEST_P(MincRadius0, GridsEndToEnd) {
   for (int32_t j = 3; j <= jlast; ++j)
     for (int32_t i = 3; i <= ilast; ++i) {
       const float z = r.grid.at(i, j);
-      worst = std::max(worst, std::fabs(z - surface(static_cast<float>(i - 1),
-                                                    static_cast<float>(j - 1))));
+      worst = std::max(
+          worst, std::fabs(z - surface(static_cast<float>(i - 1), static_cast<float>(j - 1))));
       d2max = std::max(d2max, std::fabs(r.grid.at(i + 1, j) - 2.0f * z + r.grid.at(i - 1, j)));
       d2max = std::max(d2max, std::fabs(r.grid.at(i, j + 1) - 2.0f * z + r.grid.at(i, j - 1)));
     }

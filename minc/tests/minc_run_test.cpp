@@ -1,7 +1,6 @@
 // MINC calls that end early, the run log they leave, the name rules and the
 // clean-up of the scratch files, for both engine builds.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,20 +94,43 @@ TEST_P(MincEarlyEnd, EveryReachableEarlyEndLeavesNoScratchFile) {
   const std::vector<EndCase> cases = {
       {"missing_data_file", -1100, [](Call&) { std::filesystem::remove("data.bin"); }},
       {"empty_data_file", -1002, [](Call&) { write_floats("data.bin", {}); }},
-      {"all_points_outside", -1002, [](Call&) { write_floats("data.bin", {0, 0, 1, 5000, 5000, 2}); }},
-      {"all_points_null", -1002, [](Call&) { write_floats("data.bin", {1010, 2010, kDval}); }},
+      {"all_points_outside", -1002,
+       [](Call&) {
+         write_floats("data.bin", {0, 0, 1, 5000, 5000, 2});
+       }},
+      {"all_points_null", -1002,
+       [](Call&) {
+         write_floats("data.bin", {1010, 2010, kDval});
+       }},
       {"blank_data_name", -1000, [](Call& c) { c.dat = name_buf("", false); }},
       {"nul_first_data_name", -1000, [](Call& c) { c.dat = name_buf("", true); }},
       {"one_character_data_name", -1000, [](Call& c) { c.dat = name_buf("d", false); }},
-      {"no_layout", -1001, [](Call& c) { c.a.nci = 100000; c.a.nri = 10; }},
+      {"no_layout", -1001,
+       [](Call& c) {
+         c.a.nci = 100000;
+         c.a.nri = 10;
+       }},
       {"no_columns", -1001, [](Call& c) { c.a.nci = 0; }},
       {"too_many_channels", -1101, [](Call& c) { c.a.maxchn = 257; }},
       {"channel_zero", -1101, [](Call& c) { c.a.izchani = 0; }},
       {"channel_beyond_record", -1101, [](Call& c) { c.a.izchani = 2; }},
-      {"rotated_no_extent", -1000, [](Call& c) { c.a.grdrot = 30.0f; write_floats("data.bin", {1010, 2010, 5}); }},
-      {"rotated_missing_file", -1100, [](Call& c) { c.a.grdrot = 30.0f; std::filesystem::remove("data.bin"); }},
-      {"data_records_unwritable", -1100, [](Call&) { (void)::symlink("/dev/full", "~mincir.tmp"); }},
-      {"radius_missing_file", -1100, [](Call& c) { c.a.radiusi = 3.0f; std::filesystem::remove("data.bin"); }},
+      {"rotated_no_extent", -1000,
+       [](Call& c) {
+         c.a.grdrot = 30.0f;
+         write_floats("data.bin", {1010, 2010, 5});
+       }},
+      {"rotated_missing_file", -1100,
+       [](Call& c) {
+         c.a.grdrot = 30.0f;
+         std::filesystem::remove("data.bin");
+       }},
+      {"data_records_unwritable", -1100,
+       [](Call&) { (void)::symlink("/dev/full", "~mincir.tmp"); }},
+      {"radius_missing_file", -1100,
+       [](Call& c) {
+         c.a.radiusi = 3.0f;
+         std::filesystem::remove("data.bin");
+       }},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +163,8 @@ TEST_P(MincEarlyEnd, LogHoldsTheLinesWrittenUpToTheEnd) {
   expect += line(" num columns  ", "150") + line(" num rows ", "40") + line(" z channel ", "1") +
             line(" max chan ", "1") + line(" search radius ", "3.000");
   // The rotation number ends in column 28 (kelvane) or 29 (torrin).
-  expect += v().one_cell_size ? " rotation angle         0.000\r\n" : " rotation angle        0.000 \r\n";
+  expect +=
+      v().one_cell_size ? " rotation angle         0.000\r\n" : " rotation angle        0.000 \r\n";
   expect += line(" null data ", "-99999.000") + line(" half window ", "3") +
             line(" total columns ", "156") + line(" total rows ", "46") +
             line(" number tiers ", "1") + line(" sections/tier ", "2") +
@@ -159,12 +182,14 @@ TEST_P(MincEarlyEnd, BlockLimit) {
   ok.a.nci = kel ? 2935 : 910;
   ok.a.nri = kel ? 8647 : 8869;
   EXPECT_EQ(ok.run(v()), -1002);  // accepted: the call goes on to the data
-  EXPECT_NE(read_text("minc.log").find(line(" sections/tier ", kel ? "18" : "8")), std::string::npos);
+  EXPECT_NE(read_text("minc.log").find(line(" sections/tier ", kel ? "18" : "8")),
+            std::string::npos);
   Call over;
   over.a.nci = kel ? 2839 : 1000;
   over.a.nri = kel ? 8980 : 8111;
   EXPECT_EQ(over.run(v()), -2);
-  EXPECT_NE(read_text("minc.log").find(line(" rows/block ", kel ? "180" : "117")), std::string::npos);
+  EXPECT_NE(read_text("minc.log").find(line(" rows/block ", kel ? "180" : "117")),
+            std::string::npos);
   EXPECT_TRUE(no_scratch_left(box_));
 }
 
@@ -191,8 +216,9 @@ TEST(MincLog, RadiusUsedOnlyWhenThisCallReducedTheWindow) {
   EXPECT_EQ(call.run(kKelvaneEngine), -1001);
   const std::string second = read_text("minc.log");
   EXPECT_EQ(second.find(" radius used "), std::string::npos);
-  EXPECT_EQ(second.substr(second.size() - 3 * 30),
-            line(" half window ", "50") + line(" total columns ", "1100") + line(" total rows ", "110"));
+  EXPECT_EQ(
+      second.substr(second.size() - 3 * 30),
+      line(" half window ", "50") + line(" total columns ", "1100") + line(" total rows ", "110"));
   EXPECT_TRUE(no_scratch_left(box));
 }
 
@@ -247,9 +273,9 @@ TEST(MincNames, OutputAndDataNameRules) {
 TEST(MincRotation, NormalisedModulo90IntoPlusMinus45) {
   struct {
     float in, out;
-  } cases[] = {{1.9f, 0.0f},   {91.9f, 0.0f},  {-178.5f, 0.0f}, {2.0f, 2.0f},   {135.0f, 45.0f},
-               {-60.0f, 30.0f}, {45.0f, 45.0f}, {46.0f, -44.0f}, {400.0f, 40.0f}, {-2.0f, -2.0f},
-               {0.0f, 0.0f},   {270.0f, 0.0f}};
+  } cases[] = {{1.9f, 0.0f},    {91.9f, 0.0f},   {-178.5f, 0.0f}, {2.0f, 2.0f},
+               {135.0f, 45.0f}, {-60.0f, 30.0f}, {45.0f, 45.0f},  {46.0f, -44.0f},
+               {400.0f, 40.0f}, {-2.0f, -2.0f},  {0.0f, 0.0f},    {270.0f, 0.0f}};
   for (const auto& c : cases) EXPECT_EQ(normalise_rotation(c.in), c.out) << c.in;
 }
 
@@ -270,8 +296,8 @@ TEST(MincRun, SuccessLeavesTheGridAndTheLogOnly) {
   std::vector<float> d;
   for (int j = 0; j < 20; j += 3)
     for (int i = 0; i < 30; i += 4)
-      d.insert(d.end(), {1000.0f + static_cast<float>(i) + 0.3f, 2000.0f + static_cast<float>(j) + 0.2f,
-                         static_cast<float>(i + 2 * j)});
+      d.insert(d.end(), {1000.0f + static_cast<float>(i) + 0.3f,
+                         2000.0f + static_cast<float>(j) + 0.2f, static_cast<float>(i + 2 * j)});
   write_floats("data.bin", d);
   for (const EngineVariant* v : {&kKelvaneEngine, &kTorrinEngine}) {
     SCOPED_TRACE(v->name);

@@ -29,9 +29,9 @@ TEST(RotationNormalise, FoldsIntoPlusMinus45AndDropsSmallAngles) {
     float grdrot, rotang;
   };
   const Case cases[] = {
-      {1.9f, 0.0f},   {91.9f, 0.0f},  {-178.5f, 0.0f}, {2.0f, 2.0f},    {-2.0f, -2.0f},
-      {135.0f, 45.0f}, {-60.0f, 30.0f}, {30.0f, 30.0f},  {45.0f, 45.0f},  {46.0f, -44.0f},
-      {270.0f, 0.0f}, {400.0f, 40.0f}, {-400.0f, -40.0f}, {720.0f, 0.0f}, {0.0f, 0.0f},
+      {1.9f, 0.0f},    {91.9f, 0.0f},   {-178.5f, 0.0f},   {2.0f, 2.0f},   {-2.0f, -2.0f},
+      {135.0f, 45.0f}, {-60.0f, 30.0f}, {30.0f, 30.0f},    {45.0f, 45.0f}, {46.0f, -44.0f},
+      {270.0f, 0.0f},  {400.0f, 40.0f}, {-400.0f, -40.0f}, {720.0f, 0.0f}, {0.0f, 0.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(normalise_rotation(c.grdrot), c.rotang) << c.grdrot;
 }

@@ -68,7 +68,7 @@ TEST(WordFile, FailuresAreRemembered) {
   EXPECT_EQ(v[1], 2.0f);
   EXPECT_EQ(ro.read_words(v, 1), 0u);  // end of file is not a failure
   EXPECT_FALSE(ro.failed());
-  EXPECT_FALSE(ro.write_word(3.0f));   // opened for reading only
+  EXPECT_FALSE(ro.write_word(3.0f));  // opened for reading only
   EXPECT_TRUE(ro.failed());
 
   // A device that accepts no data: the buffered write fails at the flush.

@@ -21,7 +21,10 @@ struct Grid {
   std::vector<int32_t> iqd;
   std::vector<float> b;
   Grid(int32_t c, int32_t r, float binit = 0.0f)
-      : nc(c), nr(r), zg(static_cast<size_t>(c * r), 0.0f), iqd(static_cast<size_t>(c * r), 0),
+      : nc(c),
+        nr(r),
+        zg(static_cast<size_t>(c * r), 0.0f),
+        iqd(static_cast<size_t>(c * r), 0),
         b(static_cast<size_t>(6 * c * r), binit) {}
   float& z(int32_t i, int32_t j) { return zg[static_cast<size_t>(node_index(i, j, nc))]; }
   int32_t& code(int32_t i, int32_t j) { return iqd[static_cast<size_t>(node_index(i, j, nc))]; }
@@ -225,8 +228,8 @@ class RefSweep {
               z(2, 4) - z(3, 1) - z(1, 3)) /
              18.0f;
     return (8.0f * (z(p - 1, 2) + z(p + 1, 2) + z(p, 3)) + 4.0f * z(p, 1) -
-            2.0f * (z(p - 1, 3) + z(p + 1, 3)) - z(p - 2, 2) - z(p + 2, 2) - z(p, 4) -
-            z(p - 1, 1) - z(p + 1, 1)) /
+            2.0f * (z(p - 1, 3) + z(p + 1, 3)) - z(p - 2, 2) - z(p + 2, 2) - z(p, 4) - z(p - 1, 1) -
+            z(p + 1, 1)) /
            19.0f;
   }
 
@@ -450,8 +453,8 @@ TEST(Curvmn, PlaneThroughDataStaysPut) {
       g.z(i, j) = plane(static_cast<float>(i), static_cast<float>(j));
   const std::vector<float> before = g.zg;
   std::vector<float> xyz;
-  for (auto [x, y] : {std::pair{4.3f, 5.2f}, std::pair{6.7f, 3.4f}, std::pair{5.8f, 6.6f},
-                      std::pair{8.2f, 6.7f}})
+  for (auto [x, y] :
+       {std::pair{4.3f, 5.2f}, std::pair{6.7f, 3.4f}, std::pair{5.8f, 6.6f}, std::pair{8.2f, 6.7f}})
     xyz.insert(xyz.end(), {x, y, plane(x, y)});
   ASSIGN<kKelvaneEngine>(10.0f, 0.0f, 0.0f, nc, nr, g.b.data(), static_cast<int32_t>(xyz.size()),
                          xyz.data());
@@ -504,8 +507,8 @@ TEST(Curvmn, FiveByFiveOnlyCentreCounts) {
 TEST(Curvmn, ConvergesAndHonoursFixedData) {
   const int32_t nc = 30, nr = 25;
   Grid g(nc, nr, 0.0f);
-  const float xyz[] = {10.0f, 10.0f, 5.0f, 20.0f, 15.0f, -3.0f, 15.0f, 20.0f, 1.0f,
-                       7.4f,  18.3f, 2.0f, 24.6f, 6.2f,  4.0f};
+  const float xyz[] = {10.0f, 10.0f, 5.0f,  20.0f, 15.0f, -3.0f, 15.0f, 20.0f,
+                       1.0f,  7.4f,  18.3f, 2.0f,  24.6f, 6.2f,  4.0f};
   ASSIGN<kKelvaneEngine>(10.0f, 0.0f, 0.0f, nc, nr, g.b.data(), 15, xyz);
   BWTS(0, 10.0f, 0.0f, nc, nr, g.zg.data(), g.iqd.data(), g.b.data());
   ASSERT_EQ(g.code(10, 10), kNodeFixed);
@@ -557,17 +560,17 @@ TEST_P(RelaxControl, Step) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RelaxControl,
-    ::testing::Values(
-        ControlCase{"SecondGrowthSmallRatioRestartsCount", 1.5f, 1, 1.005f, 1.5f, 0},
-        ControlCase{"SecondGrowthLowersByThree", 1.5f, 1, 1.25f, 1.5f - 0.1f * 3.0f, 0},
-        ControlCase{"FirstGrowthOnlyCounts", 1.5f, 0, 1.25f, 1.5f, 1},
-        ControlCase{"NeverBelowOne", 1.3f, 1, 3.0f, 1.0f, 0},
-        ControlCase{"HugeRatio", 1.3f, 1, 1.0e30f, 1.0f, 0},
-        ControlCase{"SlowConvergenceRaises", 1.3f, 0, 0.9f, 1.3f + 0.1f, 0},
-        ControlCase{"RatioOneRaises", 1.3f, 1, 1.0f, 1.3f + 0.1f, 1},
-        ControlCase{"FastConvergenceKeeps", 1.3f, 0, 0.5f, 1.3f, 0},
-        ControlCase{"TopIsReached", 1.3f + 0.1f + 0.1f + 0.1f, 0, 0.9f,
-                    1.3f + 0.1f + 0.1f + 0.1f, 0}),
+    ::testing::Values(ControlCase{"SecondGrowthSmallRatioRestartsCount", 1.5f, 1, 1.005f, 1.5f, 0},
+                      ControlCase{"SecondGrowthLowersByThree", 1.5f, 1, 1.25f, 1.5f - 0.1f * 3.0f,
+                                  0},
+                      ControlCase{"FirstGrowthOnlyCounts", 1.5f, 0, 1.25f, 1.5f, 1},
+                      ControlCase{"NeverBelowOne", 1.3f, 1, 3.0f, 1.0f, 0},
+                      ControlCase{"HugeRatio", 1.3f, 1, 1.0e30f, 1.0f, 0},
+                      ControlCase{"SlowConvergenceRaises", 1.3f, 0, 0.9f, 1.3f + 0.1f, 0},
+                      ControlCase{"RatioOneRaises", 1.3f, 1, 1.0f, 1.3f + 0.1f, 1},
+                      ControlCase{"FastConvergenceKeeps", 1.3f, 0, 0.5f, 1.3f, 0},
+                      ControlCase{"TopIsReached", 1.3f + 0.1f + 0.1f + 0.1f, 0, 0.9f,
+                                  1.3f + 0.1f + 0.1f + 0.1f, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The count of growing sweeps is not cleared by converging sweeps, and it

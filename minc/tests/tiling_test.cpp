@@ -123,8 +123,9 @@ TEST(Npb3, PointsPerRecordFromTheBlockCount) {
     const EngineVariant* v;
     int32_t blocks;
     int32_t npb3;
-  } cases[] = {{&kKelvaneEngine, 1, 1350}, {&kKelvaneEngine, 899, 282}, {&kKelvaneEngine, 900, 282},
-               {&kKelvaneEngine, 190, 1347}, {&kTorrinEngine, 1, 300}, {&kTorrinEngine, 600, 213}};
+  } cases[] = {{&kKelvaneEngine, 1, 1350},  {&kKelvaneEngine, 899, 282},
+               {&kKelvaneEngine, 900, 282}, {&kKelvaneEngine, 190, 1347},
+               {&kTorrinEngine, 1, 300},    {&kTorrinEngine, 600, 213}};
   for (const auto& c : cases) EXPECT_EQ(npb3_for(*c.v, c.blocks), c.npb3) << c.blocks;
 }
 

@@ -43,16 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, LogLineByBuild,
     ::testing::Values(
         // FMTNUM switches to its exponent form; torrin keeps fixed point.
-        LogCase{"KelvaneLargeOriginExponent", &kKelvaneEngine, " x origin ", 12345678.0f, 12, 2, "     1.23E+7"},
-        LogCase{"TorrinLargeOriginFixed", &kTorrinEngine, " x origin ", 12345678.0f, 12, 2, " 12345678.00"},
+        LogCase{"KelvaneLargeOriginExponent", &kKelvaneEngine, " x origin ", 12345678.0f, 12, 2,
+                "     1.23E+7"},
+        LogCase{"TorrinLargeOriginFixed", &kTorrinEngine, " x origin ", 12345678.0f, 12, 2,
+                " 12345678.00"},
         // torrin's y origin has 12 columns too: too wide a value fills them
         // with asterisks.
-        LogCase{"TorrinYOriginTooWide", &kTorrinEngine, " y origin ", -123456789.0f, 14, 2, "************"},
+        LogCase{"TorrinYOriginTooWide", &kTorrinEngine, " y origin ", -123456789.0f, 14, 2,
+                "************"},
         LogCase{"TorrinYOrigin", &kTorrinEngine, " y origin ", 7374.0f, 14, 2, "     7374.00"},
         LogCase{"TorrinRadius", &kTorrinEngine, " search radius ", 125.0f, 12, 3, "     125.000"},
-        LogCase{"TorrinNegativeNull", &kTorrinEngine, " null data ", -99999.0f, 12, 3, "  -99999.000"},
+        LogCase{"TorrinNegativeNull", &kTorrinEngine, " null data ", -99999.0f, 12, 3,
+                "  -99999.000"},
         LogCase{"TorrinInteger", &kTorrinEngine, " num columns  ", 164.0f, 12, -1, "         164"},
-        LogCase{"TorrinLargeInteger", &kTorrinEngine, " num rows ", 123456789.0f, 12, -1, "   123456792"}),
+        LogCase{"TorrinLargeInteger", &kTorrinEngine, " num rows ", 123456789.0f, 12, -1,
+                "   123456792"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogLineByBuild, RotationColumns) {

@@ -32,10 +32,10 @@ using MincTorrin = void (*)(const char*, int32_t, const float*, const float*, co
                             const int32_t*, float*, float*, const float*, int32_t*);
 using Georot = void (*)(const char*, int32_t, const char*, int32_t, const float*, const float*,
                         const float*, const float*, const int32_t*, const int32_t*, const float*,
-                        const float*, const float*, const float*, const int32_t*,
-                        const int32_t*, float*, const float*, const float*, const float*,
-                        const float*, const float*, const float*, const float*,
-                        const int32_t*, const float*, const float*, const float*);
+                        const float*, const float*, const float*, const int32_t*, const int32_t*,
+                        float*, const float*, const float*, const float*, const float*,
+                        const float*, const float*, const float*, const int32_t*, const float*,
+                        const float*, const float*);
 
 class Library {
  public:
@@ -120,8 +120,8 @@ TEST(MincExports, KelvaneLibraryMincWritesTheEngineGrid) {
     const int32_t nc = 50, nr = 40, chan = 1, maxchn = 1, nohead = 1;
     float dmin = 0.0f, dmax = 0.0f;
     int32_t ierr = 99;
-    minc(out.data(), 80, &xo, &yo, &cell, &cell, &nc, &nr, &c.radius, dat.data(), 80, &chan,
-         &dval, &maxchn, &c.iglog, &nohead, &dmin, &dmax, &c.grdrot, &ierr);
+    minc(out.data(), 80, &xo, &yo, &cell, &cell, &nc, &nr, &c.radius, dat.data(), 80, &chan, &dval,
+         &maxchn, &c.iglog, &nohead, &dmin, &dmax, &c.grdrot, &ierr);
     ASSERT_EQ(ierr, 0) << c.radius << " " << c.grdrot;
     const auto via_lib = read_bytes("lib.grd");
     EXPECT_EQ(via_lib.size(), 512u + 4u * 50u * 40u);
@@ -147,7 +147,8 @@ TEST(MincExports, TorrinLibraryMincTakesOneCellSize) {
     minc(out.data(), 80, &xo, &yo, &cell, &nc, &nr, &c.radius, dat.data(), 80, &chan, &dval,
          &maxchn, &c.iglog, &nohead, &dmin, &dmax, &c.grdrot, &ierr);
     ASSERT_EQ(ierr, 0) << c.radius << " " << c.grdrot;
-    EXPECT_EQ(read_bytes("lib.grd"), direct<minc::kTorrinEngine>(c, 0)) << c.radius << " " << c.grdrot;
+    EXPECT_EQ(read_bytes("lib.grd"), direct<minc::kTorrinEngine>(c, 0))
+        << c.radius << " " << c.grdrot;
   }
 }
 
@@ -175,7 +176,8 @@ TEST(MincExports, GeorotThroughTheLibrary) {
   const int32_t nci = 6, nri = 5, nco = 9, nro = 8, nohead = 1;
   std::vector<float> zout(9);
   georot(inname.data(), 80, outname.data(), 80, &d, &d, &xi, &yi, &nci, &nri, &dxo, &dxo, &xo, &yo,
-         &nco, &nro, zout.data(), &rot, &cx, &cy, &zero, &zero, &one, &one, &nohead, &dval, &lo, &hi);
+         &nco, &nro, zout.data(), &rot, &cx, &cy, &zero, &zero, &one, &one, &nohead, &dval, &lo,
+         &hi);
 
   gridout::GeorotArgs a;
   a.infile = "in.grd";

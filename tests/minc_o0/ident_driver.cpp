@@ -42,9 +42,9 @@ bool write_data(const Case& c) {
     // Leave a hole in the middle so that blanking has work to do.
     const float x = next() * w, y = next() * h;
     if (std::fabs(x - 0.5f * w) < 0.1f * w && std::fabs(y - 0.5f * h) < 0.1f * h) continue;
-    rec.insert(rec.end(), {1000.0f + x, 500.0f + y,
-                           50.0f + 20.0f * std::sin(x / (7.0f * c.cell)) *
-                                       std::cos(y / (11.0f * c.cell))});
+    rec.insert(rec.end(),
+               {1000.0f + x, 500.0f + y,
+                50.0f + 20.0f * std::sin(x / (7.0f * c.cell)) * std::cos(y / (11.0f * c.cell))});
   }
   FILE* f = std::fopen("data.bin", "wb");
   if (f == nullptr) return false;

@@ -10,8 +10,8 @@
 
 namespace suite_test {
 
-inline suite::Mesh make_mesh(float xo, const std::vector<float>& xw, float yo, const std::vector<float>& yw,
-                             float zo, const std::vector<float>& zw) {
+inline suite::Mesh make_mesh(float xo, const std::vector<float>& xw, float yo,
+                             const std::vector<float>& yw, float zo, const std::vector<float>& zw) {
   suite::Mesh m;
   m.MX = static_cast<int32_t>(xw.size());
   m.MY = static_cast<int32_t>(yw.size());

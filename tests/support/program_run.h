@@ -56,7 +56,8 @@ class TempDir {
   static std::string sanitise(const std::string& tag) {
     std::string out;
     for (char c : tag) {
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+      bool ok =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
       out.push_back(ok ? c : '_');
     }
     return out.empty() ? std::string("t") : out.substr(0, 40);
@@ -149,10 +150,10 @@ inline std::string program_path(const std::string& name) {
 #endif
 
 struct RunResult {
-  bool exited = false;    // ended normally (not by a signal)
-  int status = -1;        // exit status when exited
-  int signal = 0;         // terminating signal otherwise
-  bool timed_out = false; // killed after the time limit
+  bool exited = false;     // ended normally (not by a signal)
+  int status = -1;         // exit status when exited
+  int signal = 0;          // terminating signal otherwise
+  bool timed_out = false;  // killed after the time limit
   std::string out;
   std::string err;
 };
@@ -180,9 +181,12 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
-    ::close(in_pipe[0]); ::close(in_pipe[1]);
-    ::close(out_pipe[0]); ::close(out_pipe[1]);
-    ::close(err_pipe[0]); ::close(err_pipe[1]);
+    ::close(in_pipe[0]);
+    ::close(in_pipe[1]);
+    ::close(out_pipe[0]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[0]);
+    ::close(err_pipe[1]);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
@@ -192,14 +196,18 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
   ::close(err_pipe[1]);
 
   // The child may stop reading early; a write to a closed pipe must not kill us.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old);
 
   int fd_in = in_pipe[1];
   ::fcntl(fd_in, F_SETFL, ::fcntl(fd_in, F_GETFL) | O_NONBLOCK);
   size_t written = 0;
-  if (input.empty()) { ::close(fd_in); fd_in = -1; }
+  if (input.empty()) {
+    ::close(fd_in);
+    fd_in = -1;
+  }
 
   RunResult r;
   int fd_out = out_pipe[0], fd_err = err_pipe[0];
@@ -211,7 +219,8 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
     if (fd_out >= 0) fds[n++] = {fd_out, POLLIN, 0};
     if (fd_err >= 0) fds[n++] = {fd_err, POLLIN, 0};
     if (fd_in >= 0) fds[n++] = {fd_in, POLLOUT, 0};
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(pid, SIGKILL);
       r.timed_out = true;
@@ -228,7 +237,10 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
         ssize_t w = ::write(fd_in, input.data() + written, input.size() - written);
         if (w > 0) written += static_cast<size_t>(w);
         if (w < 0 && errno != EAGAIN && errno != EINTR) written = input.size();
-        if (written >= input.size()) { ::close(fd_in); fd_in = -1; }
+        if (written >= input.size()) {
+          ::close(fd_in);
+          fd_in = -1;
+        }
         continue;
       }
       ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
@@ -236,7 +248,10 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
         (fds[i].fd == fd_out ? r.out : r.err).append(buf, static_cast<size_t>(got));
       } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
         ::close(fds[i].fd);
-        if (fds[i].fd == fd_out) fd_out = -1; else fd_err = -1;
+        if (fds[i].fd == fd_out)
+          fd_out = -1;
+        else
+          fd_err = -1;
       }
     }
   }
@@ -245,7 +260,8 @@ inline RunResult run_program(const std::string& exe, const std::vector<std::stri
   if (fd_err >= 0) ::close(fd_err);
 
   int wstatus = 0;
-  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {}
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
   ::sigaction(SIGPIPE, &old, nullptr);
   if (WIFEXITED(wstatus)) {
     r.exited = true;

@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using MincFn = void (*)(const char*, int32_t, const float*, const float*, const float*, const int32_t*,
-                        const int32_t*, const float*, const char*, int32_t, const int32_t*, const float*,
-                        const int32_t*, const int32_t*, const int32_t*, float*, float*, const float*,
-                        int32_t*);
+using MincFn = void (*)(const char*, int32_t, const float*, const float*, const float*,
+                        const int32_t*, const int32_t*, const float*, const char*, int32_t,
+                        const int32_t*, const float*, const int32_t*, const int32_t*,
+                        const int32_t*, float*, float*, const float*, int32_t*);
 
 class TorrinLibrary : public ::testing::Test {
  protected:
@@ -52,12 +52,13 @@ class TorrinLibrary : public ::testing::Test {
     std::ofstream f(name, std::ios::binary);
     for (int32_t j = 1; j <= 10; j += 2)
       for (int32_t i = 1; i <= 12; i += 2) {
-        const float rec[3] = {100.0f + 5.0f * static_cast<float>(i - 1), 200.0f + 5.0f * static_cast<float>(j - 1),
+        const float rec[3] = {100.0f + 5.0f * static_cast<float>(i - 1),
+                              200.0f + 5.0f * static_cast<float>(j - 1),
                               static_cast<float>(i + 10 * j)};
         for (float v : rec) {
           const uint32_t w = std::bit_cast<uint32_t>(v);
-          const char b[4] = {static_cast<char>(w), static_cast<char>(w >> 8), static_cast<char>(w >> 16),
-                             static_cast<char>(w >> 24)};
+          const char b[4] = {static_cast<char>(w), static_cast<char>(w >> 8),
+                             static_cast<char>(w >> 16), static_cast<char>(w >> 24)};
           f.write(b, 4);
         }
       }
@@ -75,9 +76,9 @@ class TorrinLibrary : public ::testing::Test {
     const int32_t nc = 12, nr = 10, izchan = 1, maxchn = 1, iglog = 0;
     float datmin = 0.0f, datmax = 0.0f;
     int32_t ierr = 12345;
-    minc_(outfil.data(), static_cast<int32_t>(outfil.size()), &xo, &yo, &del, &nc, &nr, &radius, datfil.data(),
-          static_cast<int32_t>(datfil.size()), &izchan, &dval, &maxchn, &iglog, &nohead, &datmin, &datmax, &rot,
-          &ierr);
+    minc_(outfil.data(), static_cast<int32_t>(outfil.size()), &xo, &yo, &del, &nc, &nr, &radius,
+          datfil.data(), static_cast<int32_t>(datfil.size()), &izchan, &dval, &maxchn, &iglog,
+          &nohead, &datmin, &datmax, &rot, &ierr);
     return ierr;
   }
 
@@ -99,9 +100,7 @@ class TorrinLibrary : public ::testing::Test {
   fs::path old_, dir_;
 };
 
-TEST_F(TorrinLibrary, ExportsMincAndGeorot) {
-  EXPECT_NE(::dlsym(lib_, "GEOROT"), nullptr);
-}
+TEST_F(TorrinLibrary, ExportsMincAndGeorot) { EXPECT_NE(::dlsym(lib_, "GEOROT"), nullptr); }
 
 TEST_F(TorrinLibrary, MincWithOneCellSizeWritesHeaderAndReversedRows) {
   write_points("pts.dat");

@@ -114,9 +114,13 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
   // Deliberate: a layout that does not fit the block tables or the work area,
   // or a channel outside ZA, is refused instead of overrunning them (MINC
   // never passes one).
+  // A stride below one node arises only along an axis of a single block (a
+  // grid narrower than the overlap); several blocks on such an axis are no layout.
+  const bool one_section = g.NC - g.LAPOVR < 1;
+  const bool one_tier = g.NR - g.LAPOVR < 1;
   if (nsec < 1 || ntier < 1 || nblk > kBlockTableSize || npb3 < 3 || npb3 > kXyzSize ||
-      static_cast<int64_t>(nblk) * npb3 > v.work_words || g.NC - g.LAPOVR < 1 ||
-      g.NR - g.LAPOVR < 1) {
+      static_cast<int64_t>(nblk) * npb3 > v.work_words || (one_section && nsec > 1) ||
+      (one_tier && ntier > 1)) {
     ierr = code(MincStatus::NoLayout);
     return;
   }
@@ -133,10 +137,13 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
   const float xmax = static_cast<float>(g.MXC - 1) * del + xo - fudg;
   const float ymin = yo + fudg;
   const float ymax = static_cast<float>(g.MXR - 1) * del + yo - fudg;
+  // Deliberate: with a stride below one node every point belongs to the one
+  // block of that axis and no overlap copies are made along it; the
+  // reciprocal of such a stride (a division by zero at stride 0) is not used.
   const float cl = static_cast<float>(g.NC - g.LAPOVR);
   const float rl = static_cast<float>(g.NR - g.LAPOVR);
-  const float dux = 1.0f / cl;
-  const float duy = 1.0f / rl;
+  const float dux = one_section ? 0.0f : 1.0f / cl;
+  const float duy = one_tier ? 0.0f : 1.0f / rl;
   const float fx = (static_cast<float>(g.LAPOVR) - 0.1f) * dux;
   const float fy = (static_cast<float>(g.LAPOVR) - 0.1f) * duy;
   const float err2 = err * 0.5f + 1.0f;
@@ -195,10 +202,10 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
     y = rdel * y + y2;
     const float bx = dux * x;
     const float by = duy * y;
-    int32_t ibx = trunc_block(xlmt + bx);
-    int32_t iby = trunc_block(ylmt + by);
-    float tstx = bx - static_cast<float>(ibx - 1);
-    float tsty = by - static_cast<float>(iby - 1);
+    int32_t ibx = one_section ? 1 : trunc_block(xlmt + bx);
+    int32_t iby = one_tier ? 1 : trunc_block(ylmt + by);
+    float tstx = one_section ? 1.0f : bx - static_cast<float>(ibx - 1);
+    float tsty = one_tier ? 1.0f : by - static_cast<float>(iby - 1);
     if (ibx > nsec) {
       ibx = nsec;
       tstx = 1.0f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -98,62 +97,6 @@ int32_t FMTNUM(float x, int32_t w, int32_t d, char* text, int32_t len) {
   }
   if (static_cast<int32_t>(out.size()) < w) out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
   return put_text(out, text, len);
-}
-
-int32_t fmt_fixed(float x, int32_t w, int32_t d, char* text) {
-  if (w <= 0) return 0;
-  if (d < 0) d = 0;
-  std::string out;
-  if (std::isfinite(x) && d <= 60) {
-    // The exact decimal expansion of the single-precision value, then
-    // rounding half away from zero at D decimals.
-    char buf[256];
-    const int n =
-        std::snprintf(buf, sizeof buf, "%.*f", d + 120, static_cast<double>(std::fabs(x)));
-    if (n > 0 && n < static_cast<int>(sizeof buf)) {
-      std::string digits(buf, static_cast<size_t>(n));
-      const size_t dot = digits.find('.');
-      const bool up = digits[dot + 1 + static_cast<size_t>(d)] >= '5';
-      std::string kept = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<size_t>(d));
-      if (up) {
-        size_t i = kept.size();
-        while (i > 0) {
-          --i;
-          if (kept[i] == '9') {
-            kept[i] = '0';
-          } else {
-            ++kept[i];
-            break;
-          }
-          if (i == 0) kept.insert(0, 1, '1');
-        }
-      }
-      const size_t int_digits = kept.size() - static_cast<size_t>(d);
-      out = kept.substr(0, int_digits);
-      if (d > 0) {
-        out.push_back('.');
-        out.append(kept, int_digits, std::string::npos);
-      }
-      if (x < 0.0f) out.insert(0, 1, '-');
-    }
-  }
-  if (out.empty() || static_cast<int32_t>(out.size()) > w)
-    out.assign(static_cast<size_t>(w), '*');
-  else
-    out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
-  std::memcpy(text, out.data(), static_cast<size_t>(w));
-  return w;
-}
-
-int32_t fmt_int(int32_t n, int32_t w, char* text) {
-  if (w <= 0) return 0;
-  std::string out = int_text(n);
-  if (static_cast<int32_t>(out.size()) > w)
-    out.assign(static_cast<size_t>(w), '*');
-  else
-    out.insert(0, static_cast<size_t>(w) - out.size(), ' ');
-  std::memcpy(text, out.data(), static_cast<size_t>(w));
-  return w;
 }
 
 }  // namespace minc

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "common/freeformat.h"
 #include "minc/assemble.h"
 #include "minc/coarse.h"
 #include "minc/fmtnum.h"
@@ -35,33 +36,9 @@ void put_fmtnum(char* line, int32_t col, float value, int32_t width, int32_t dec
   std::memcpy(line + col - 1, text, static_cast<size_t>(width));
 }
 
-// Text right-justified in a field of `width` columns; asterisks when too long.
-void put_field(char* line, int32_t col, int32_t width, const char* text) {
-  const int32_t n = static_cast<int32_t>(std::strlen(text));
-  char* f = line + col - 1;
-  if (n > width) {
-    std::memset(f, '*', static_cast<size_t>(width));
-    return;
-  }
-  std::memset(f, ' ', static_cast<size_t>(width - n));
-  std::memcpy(f + width - n, text, static_cast<size_t>(n));
-}
-
-void put_int(char* line, int32_t col, int32_t width, int32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", v);
-  put_field(line, col, width, text);
-}
-
-// One digit, a point, two decimals, "E" and a signed exponent.
-void put_e92(char* line, int32_t col, float v) {
-  char text[32];
-  if (!std::isfinite(v)) {
-    put_field(line, col, 9, "*********");
-    return;
-  }
-  std::snprintf(text, sizeof text, "%.2E", static_cast<double>(v));
-  put_field(line, col, 9, text);
+// A fixed-layout field (one of the shared formatters) placed at column col.
+void put_field(char* line, int32_t col, const std::string& field) {
+  std::memcpy(line + col - 1, field.data(), field.size());
 }
 
 // Appends bytes to the run log: to the open log, or (torrin) by opening
@@ -99,11 +76,11 @@ int32_t iter_figures_line(const EngineVariant& v, int32_t nt, int32_t ns, float 
   if (v.short_iter_log) {
     // " " I4, 2X, I4, 2X, E9.2, 2X, E9.2, 2X, I3, padded to 44 characters.
     std::memset(line, ' ', kShortFiguresLen);
-    put_int(line, 2, 4, nt);
-    put_int(line, 8, 4, ns);
-    put_e92(line, 14, eps1);
-    put_e92(line, 25, dn1);
-    put_int(line, 36, 3, ni);
+    put_field(line, 2, suite::field_I(nt, 4));
+    put_field(line, 8, suite::field_I(ns, 4));
+    put_field(line, 14, suite::field_1PE(eps1, 9, 2));
+    put_field(line, 25, suite::field_1PE(dn1, 9, 2));
+    put_field(line, 36, suite::field_I(ni, 3));
     line[kShortFiguresLen - 2] = '\r';
     line[kShortFiguresLen - 1] = '\n';
     return kShortFiguresLen;
@@ -219,10 +196,13 @@ void PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* z
   ntot[0] = ntot[1] = 0;
   const int32_t nc = g.NC;
   const int32_t nr = g.NR;
-  // Deliberate: the strips and the work area must hold the block (the
-  // tiling guarantees it; a context set up otherwise is refused).
+  // Deliberate: the strips and the work area must hold the block, and a
+  // strip is taken only where a neighbour follows at a stride of at least one
+  // node (the tiling guarantees it; a context set up otherwise is refused).
+  // A block narrower than the overlap is fine when it has no such neighbour.
   if (ng != nc * nr || ng > V.work_words / 8 || kStrip * nc > kBlockTableSize ||
-      kStrip * nr > kBlockTableSize || nc <= g.LAPOVR + 2 || nr <= g.LAPOVR || nco < 1) {
+      kStrip * nr > kBlockTableSize || (g.NSEC > 1 && (nc - g.LAPOVR < 1 || g.LAPOVR < kStrip)) ||
+      (g.NTIER > 1 && (nr - g.LAPOVR < 1 || g.LAPOVR < kStrip)) || nco < 1) {
     ierr = code(MincStatus::PatchTooLarge);
     return;
   }

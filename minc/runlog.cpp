@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/freeformat.h"
 #include "minc/context.h"
 #include "minc/fmtnum.h"
 
@@ -49,9 +50,7 @@ int32_t log_line_real(const EngineVariant& v, const char* label, float value, in
                       int32_t decimals, char* line) {
   start_line(label, line, kLineLen);
   if (v.fixed_point_log) {
-    char text[12];
-    fmt_fixed(value, 12, decimals, text);
-    put_right(text, 12, kFieldEnd, line);
+    put_right(suite::field_F(value, 12, decimals).data(), 12, kFieldEnd, line);
   } else {
     put_fmtnum(value, width, decimals, kFieldEnd, line);
   }
@@ -62,9 +61,7 @@ int32_t log_line_real(const EngineVariant& v, const char* label, float value, in
 int32_t log_line_int(const EngineVariant& v, const char* label, int32_t value, char* line) {
   start_line(label, line, kLineLen);
   if (v.fixed_point_log) {
-    char text[12];
-    fmt_int(value, 12, text);
-    put_right(text, 12, kFieldEnd, line);
+    put_right(suite::field_I(value, 12).data(), 12, kFieldEnd, line);
   } else {
     put_fmtnum(static_cast<float>(value), 12, 0, kFieldEnd, line);
   }
@@ -76,9 +73,7 @@ int32_t log_line_rotation(const EngineVariant& v, float grdrot, char* line) {
   start_line(" rotation angle ", line, kRotLineLen);
   if (v.fixed_point_log) {
     // The earlier build puts the number one column further right (18-29).
-    char text[12];
-    fmt_fixed(grdrot, 12, 3, text);
-    put_right(text, 12, kFieldEnd + 1, line);
+    put_right(suite::field_F(grdrot, 12, 3).data(), 12, kFieldEnd + 1, line);
   } else {
     put_fmtnum(grdrot, 12, 3, kFieldEnd, line);  // column 29 stays blank
   }
@@ -88,9 +83,7 @@ int32_t log_line_rotation(const EngineVariant& v, float grdrot, char* line) {
 
 int32_t log_line_fixed(const char* label, float value, int32_t decimals, char* line) {
   start_line(label, line, kLineLen);
-  char text[12];
-  fmt_fixed(value, 12, decimals, text);
-  put_right(text, 12, kFieldEnd, line);
+  put_right(suite::field_F(value, 12, decimals).data(), 12, kFieldEnd, line);
   end_line(line, kFieldEnd + 1);
   return kLineLen;
 }

@@ -129,6 +129,23 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"PE_negative_small", suite::field_1PE(-0.000123f, 12, 4), " -1.2300E-04"},
         FieldCase{"PE_zero", suite::field_1PE(0.0f, 12, 4), "  0.0000E+00"},
         FieldCase{"PE_overflow", suite::field_1PE(-1.5f, 8, 4), "********"},
+        // Exact ties of the single-precision value round away from zero in
+        // every field, never to even.
+        FieldCase{"F_tie", suite::field_F(0.125f, 12, 2), "        0.13"},
+        FieldCase{"F_negative_tie", suite::field_F(-0.125f, 12, 2), "       -0.13"},
+        FieldCase{"F_carries_into_integer", suite::field_F(9.99996f, 12, 4), "     10.0000"},
+        FieldCase{"F_float_digit_by_digit", suite::field_F(123456.7f, 12, 4), " 123456.7031"},
+        FieldCase{"F_too_wide", suite::field_F(1.0e12f, 12, 4), "************"},
+        FieldCase{"E_tie", suite::field_E(0.3125f, 10, 3), " 0.313E+00"},
+        FieldCase{"E_negative_tie", suite::field_E(-952.5f, 10, 3), "-0.953E+03"},
+        FieldCase{"PE_tie_small", suite::field_1PE(0.3125f, 9, 2), " 3.13E-01"},
+        FieldCase{"PE_tie_negative", suite::field_1PE(-0.3125f, 9, 2), "-3.13E-01"},
+        FieldCase{"PE_tie_952_5", suite::field_1PE(952.5f, 9, 2), " 9.53E+02"},
+        FieldCase{"PE_tie_11_25", suite::field_1PE(11.25f, 9, 2), " 1.13E+01"},
+        FieldCase{"PE_tie_342_5", suite::field_1PE(342.5f, 9, 2), " 3.43E+02"},
+        FieldCase{"PE_tie_46_25", suite::field_1PE(46.25f, 9, 2), " 4.63E+01"},
+        FieldCase{"PE_tie_41_25", suite::field_1PE(41.25f, 9, 2), " 4.13E+01"},
+        FieldCase{"PE_tie_26_25", suite::field_1PE(26.25f, 9, 2), " 2.63E+01"},
         FieldCase{"A_padded", suite::field_A("abc", 5), "abc  "},
         FieldCase{"A_cut", suite::field_A("abcdef", 3), "abc"}),
     [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });

@@ -67,34 +67,5 @@ TEST(Fmtint, LeftJustifiedDecimalText) {
   }
 }
 
-TEST(FmtFixed, RoundsHalfAwayFromTheExactValue) {
-  struct {
-    float x;
-    int32_t d;
-    const char* text;
-  } cases[] = {
-      {0.125f, 2, "        0.13"},  // exact tie: away from zero, not to even
-      {-0.125f, 2, "       -0.13"},     {2.5f, 4, "      2.5000"},      {0.1f, 4, "      0.1000"},
-      {9.99996f, 4, "     10.0000"},  // carries into the integer part
-      {1.0e12f, 4, "************"},   // does not fit 12 columns
-      {-1234567.0f, 4, "************"}, {123456.7f, 4, " 123456.7031"},  // the single-precision
-                                                                         // value, digit by digit
-  };
-  for (const auto& c : cases) {
-    char buf[12];
-    EXPECT_EQ(fmt_fixed(c.x, 12, c.d, buf), 12);
-    EXPECT_EQ(std::string(buf, 12), c.text) << c.x;
-  }
-}
-
-TEST(FmtInt, RightJustified) {
-  char buf[12];
-  fmt_int(-42, 12, buf);
-  EXPECT_EQ(std::string(buf, 12), "         -42");
-  char small[3];
-  fmt_int(1234, 3, small);
-  EXPECT_EQ(std::string(small, 3), "***");
-}
-
 }  // namespace
 }  // namespace minc

@@ -4,10 +4,15 @@
 // further right; kelvane formats through FMTNUM.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "minc/context.h"
 #include "minc/engine_variant.h"
+#include "minc/minc.h"
 #include "minc/runlog.h"
+#include "minc/tests/cwd_sandbox.h"
 
 namespace minc {
 namespace {
@@ -69,6 +74,32 @@ TEST(LogLineByBuild, RotationColumns) {
   EXPECT_EQ(std::string(line, static_cast<size_t>(n)), " rotation angle        -1.500\r\n");
   n = log_line_rotation(kTorrinEngine, 123456789.0f, line);
   EXPECT_EQ(std::string(line, static_cast<size_t>(n)), " rotation angle  ************\r\n");
+}
+
+// A block whose end error is exactly 0.3125: the earlier build's E9.2 field
+// rounds the tie away from zero (3.13E-01), like every fixed field.
+TEST(TorrinIterationLine, ExactTieRoundsAwayFromZero) {
+  testing_support::CwdSandbox box;
+  context_of(kTorrinEngine).persist.ICONV = 0;  // as at the start of a program
+  testing_support::write_floats(
+      "tie.dat", {3.62f, 10.31f, 1.0e6f, 4.46f, 11.46f, 1.0e6f, 4.0f, 8.86f, 1.0e6f});
+  std::vector<char> out(80, ' '), dat(80, ' ');
+  std::memcpy(out.data(), "tie.grd", 8);
+  std::memcpy(dat.data(), "tie.dat", 8);
+  MincArgs a;
+  a.outfil = out.data();
+  a.outfil_len = 80;
+  a.datfil = dat.data();
+  a.datfil_len = 80;
+  a.delxi = 1.0f;
+  a.nci = 11;
+  a.nri = 13;
+  a.dvali = -99999.0f;
+  a.nohead = 0;
+  ASSERT_EQ(minc_run<kTorrinEngine>(a), 0);
+  const std::string log = testing_support::read_text("minc.log");
+  EXPECT_NE(log.find("\r\n    1     1   3.37E-01   3.13E-01   20      \r\n"), std::string::npos)
+      << log;
 }
 
 }  // namespace

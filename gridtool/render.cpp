@@ -151,7 +151,8 @@ Picture render_grid(const GridFile& grid, const GridStats& stats, const std::str
   const int max_h = std::max(avail, px(360));
   const int min_h = std::max(avail / 5, px(90));
   const int min_w = px(120);
-  auto snap = [&](int w, int64_t n) { return n <= w ? static_cast<int>((w / n) * n) : w; };
+  // Equal cells where they are large enough for unequal ones to show.
+  auto snap = [&](int w, int64_t n) { return 4 * n <= w ? static_cast<int>((w / n) * n) : w; };
   int pw = snap(avail, g.nc);
   int ph = 0;
   const double h_true = pw * ratio;
@@ -160,7 +161,7 @@ Picture render_grid(const GridFile& grid, const GridStats& stats, const std::str
     ph = std::clamp(static_cast<int>(std::lround(pw * ratio)), 1, max_h);
   } else if (h_true < min_h) {
     ph = min_h;
-  } else if (g.delx == g.dely && pw % g.nc == 0 && g.nc <= pw) {
+  } else if (g.delx == g.dely && pw % g.nc == 0 && 4 * g.nc <= pw) {
     ph = pw / g.nc * g.nr;
   } else {
     ph = std::max(1, static_cast<int>(std::lround(h_true)));
@@ -274,7 +275,7 @@ Picture render_grid(const GridFile& grid, const GridStats& stats, const std::str
   if (choice.empty) {
     label.draw(img, bar_text_x, by + bh / 2 + label.ascent() / 2, "no values", kGreyInk);
   } else {
-    for (int target = std::max(2, bh / px(45)); target >= 1; --target) {
+    for (int target = std::max(2, bh / px(50)); target >= 1; --target) {
       const auto ticks = bar_ticks(L.scale, target);
       std::vector<Tick> keep;
       std::vector<int> kp;

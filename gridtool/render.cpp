@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "gridtool/font.h"
@@ -97,6 +99,14 @@ std::vector<Tick> spaced(const std::vector<Tick>& ticks, const std::vector<int>&
   return out;
 }
 
+// Fonts are loaded once per file and size, however many pictures are drawn.
+const Font& cached_font(const std::string& path, int size) {
+  static std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+  auto& f = fonts[{path, size}];
+  if (!f) f = std::make_unique<Font>(path, size);
+  return *f;
+}
+
 }  // namespace
 
 Picture render_grid(const GridFile& grid, const GridStats& stats, const std::string& title,
@@ -112,8 +122,8 @@ Picture render_grid(const GridFile& grid, const GridStats& stats, const std::str
   const int width = std::clamp(opt.width, kMinWidth, kMaxWidth);
   const double s = std::clamp(width / 800.0, 0.85, 3.0);  // scale of text and furniture
   auto px = [s](double v) { return std::max(1, static_cast<int>(std::lround(v * s))); };
-  const Font label(regular, px(12));
-  const Font heading(bold, px(16));
+  const Font& label = cached_font(regular, px(12));
+  const Font& heading = cached_font(bold, px(16));
 
   const int pad = px(14);
   const int tick = px(5);

@@ -24,23 +24,24 @@ std::string lower_extension(const std::string& path) {
 // increasing along each row, as grid-to-table tools write them; nulls are NaN.
 void write_xyz(const GridFile& grid, std::FILE* f) {
   const GridGeometry& g = grid.geometry();
-  std::vector<float> row(static_cast<size_t>(g.nc));
-  std::vector<std::string> xs(static_cast<size_t>(g.nc));
-  for (int32_t i = 0; i < g.nc; ++i) xs[static_cast<size_t>(i)] = shortest(g.x_at(i));
-  std::string buf;
+  std::vector<float> buf(static_cast<size_t>(std::min(g.nc, kChunk)));
+  std::string text;
   for (int32_t j = g.nr - 1; j >= 0; --j) {
-    grid.read_row(j, row);
     std::string y(1, ' ');
     y += shortest(g.y_at(j));
     y += ' ';
-    buf.clear();
-    for (size_t i = 0; i < row.size(); ++i) {
-      buf += xs[i];
-      buf += y;
-      buf += is_null(row[i]) ? std::string("NaN") : shortest(row[i]);
-      buf += '\n';
+    for (int32_t c0 = 0; c0 < g.nc; c0 += kChunk) {
+      const std::span<float> part(buf.data(), static_cast<size_t>(std::min(kChunk, g.nc - c0)));
+      grid.read_row(j, c0, part);
+      text.clear();
+      for (size_t i = 0; i < part.size(); ++i) {
+        text += shortest(g.x_at(c0 + static_cast<int64_t>(i)));
+        text += y;
+        text += is_null(part[i]) ? std::string("NaN") : shortest(part[i]);
+        text += '\n';
+      }
+      if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) return;  // commit reports it
     }
-    if (std::fwrite(buf.data(), 1, buf.size(), f) != buf.size()) return;  // commit reports it
   }
 }
 

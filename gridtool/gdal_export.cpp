@@ -6,6 +6,7 @@
 #include <cpl_string.h>
 #include <gdal_priv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -163,16 +164,19 @@ bool write_netcdf(GDALDriver& driver, const GridFile& grid, const std::string& p
       !attribute(*root, "source", version)) {
     return false;
   }
-  std::vector<float> row(static_cast<size_t>(g.nc));
+  std::vector<float> buf(static_cast<size_t>(std::min(g.nc, kChunk)));
   const auto f32 = GDALExtendedDataType::Create(GDT_Float32);
   for (int32_t j = 0; j < g.nr; ++j) {
-    grid.read_row(j, row);
-    for (float& v : row) {
-      if (is_null(v)) v = kNull;
+    for (int32_t c0 = 0; c0 < g.nc; c0 += kChunk) {
+      const std::span<float> part(buf.data(), static_cast<size_t>(std::min(kChunk, g.nc - c0)));
+      grid.read_row(j, c0, part);
+      for (float& v : part) {
+        if (is_null(v)) v = kNull;
+      }
+      const GUInt64 start[2] = {static_cast<GUInt64>(j), static_cast<GUInt64>(c0)};
+      const size_t count[2] = {1, part.size()};
+      if (!z->Write(start, count, nullptr, nullptr, f32, part.data())) return false;
     }
-    const GUInt64 start[2] = {static_cast<GUInt64>(j), 0};
-    const size_t count[2] = {1, row.size()};
-    if (!z->Write(start, count, nullptr, nullptr, f32, row.data())) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -144,45 +145,52 @@ GridFile::~GridFile() {
   if (f_ != nullptr) std::fclose(f_);
 }
 
-void GridFile::read_row(int32_t row, std::span<float> out) const {
-  const auto nc = static_cast<size_t>(geo_.nc);
-  if (row < 0 || row >= geo_.nr || out.size() < nc) throw GridError("row out of range");
+void GridFile::read_row(int32_t row, int32_t first_col, std::span<float> out) const {
+  const auto n = out.size();
+  if (row < 0 || row >= geo_.nr || first_col < 0 ||
+      static_cast<int64_t>(first_col) + static_cast<int64_t>(n) > geo_.nc) {
+    throw GridError("row or column out of range");
+  }
   const int64_t pos = geo_.row_order == 1 ? row : (geo_.nr - 1 - row);
   const auto offset = static_cast<off_t>(gridout::kGridHeaderBytes) +
-                      static_cast<off_t>(pos) * static_cast<off_t>(nc) * 4;
-  if (::fseeko(f_, offset, SEEK_SET) != 0 || std::fread(out.data(), 4, nc, f_) != nc) {
+                      (static_cast<off_t>(pos) * geo_.nc + first_col) * 4;
+  if (::fseeko(f_, offset, SEEK_SET) != 0 || std::fread(out.data(), 4, n, f_) != n) {
     throw GridError("read failed in row " + std::to_string(row + 1) +
                     " (file changed or unreadable)");
   }
-  to_host(out.first(nc));
+  to_host(out);
 }
 
 GridStats scan_grid(const GridFile& grid) {
   const GridGeometry& g = grid.geometry();
-  std::vector<float> row(static_cast<size_t>(g.nc));
+  std::vector<float> buf(static_cast<size_t>(std::min(g.nc, kChunk)));
   GridStats s;
   bool first = true, first_pos = true;
   for (int32_t j = 0; j < g.nr; ++j) {
-    grid.read_row(j, row);
-    for (size_t i = 0; i < row.size(); ++i) {
-      const float v = row[i];
-      if (!std::isfinite(v)) {
-        throw GridError("node (" + std::to_string(i + 1) + ", " + std::to_string(j + 1) +
-                        ") holds " + (std::isnan(v) ? "NaN" : "an infinite value") +
-                        "; a grid holds numbers and nulls (-1.0E32)");
-      }
-      if (is_null(v)) {
-        ++s.nulls;
-        continue;
-      }
-      ++s.values;
-      if (first || v < s.vmin) s.vmin = v;
-      if (first || v > s.vmax) s.vmax = v;
-      first = false;
-      if (v > 0.0f) {
-        ++s.positives;
-        if (first_pos || v < s.min_positive) s.min_positive = v;
-        first_pos = false;
+    for (int32_t c0 = 0; c0 < g.nc; c0 += kChunk) {
+      const std::span<float> part(buf.data(), static_cast<size_t>(std::min(kChunk, g.nc - c0)));
+      grid.read_row(j, c0, part);
+      for (size_t i = 0; i < part.size(); ++i) {
+        const float v = part[i];
+        if (!std::isfinite(v)) {
+          throw GridError("node (" + std::to_string(static_cast<size_t>(c0) + i + 1) + ", " +
+                          std::to_string(j + 1) + ") holds " +
+                          (std::isnan(v) ? "NaN" : "an infinite value") +
+                          "; a grid holds numbers and nulls (-1.0E32)");
+        }
+        if (is_null(v)) {
+          ++s.nulls;
+          continue;
+        }
+        ++s.values;
+        if (first || v < s.vmin) s.vmin = v;
+        if (first || v > s.vmax) s.vmax = v;
+        first = false;
+        if (v > 0.0f) {
+          ++s.positives;
+          if (first_pos || v < s.min_positive) s.min_positive = v;
+          first_pos = false;
+        }
       }
     }
   }

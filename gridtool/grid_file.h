@@ -17,6 +17,9 @@ inline constexpr float kNull = -1.0e32f;  // bit pattern 0xF49DC5AE
 inline constexpr float kNullBelow = -1.0e30f;
 // Largest number of values a grid may hold.
 inline constexpr int64_t kMaxValues = int64_t{1} << 31;
+// Values read at a time from a long row, so that no row needs to fit in
+// memory at once.
+inline constexpr int32_t kChunk = 1 << 20;
 
 [[nodiscard]] inline bool is_null(float v) { return v <= kNullBelow; }
 
@@ -63,9 +66,13 @@ class GridFile {
   // Bytes after the last row (0 when the size matches the header).
   [[nodiscard]] uint64_t extra_bytes() const { return extra_; }
 
-  // Input row `row` (0 = lowest y) into `out` (nc values); throws GridError
-  // on a short read.
-  void read_row(int32_t row, std::span<float> out) const;
+  // Values first_col .. first_col + out.size() - 1 of input row `row`
+  // (0 = lowest y); throws GridError on a short read.
+  void read_row(int32_t row, int32_t first_col, std::span<float> out) const;
+  // The whole row; `out` holds at least nc values.
+  void read_row(int32_t row, std::span<float> out) const {
+    read_row(row, 0, out.first(static_cast<size_t>(geo_.nc)));
+  }
 
  private:
   std::FILE* f_ = nullptr;

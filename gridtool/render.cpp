@@ -215,16 +215,29 @@ Picture render_grid(const GridFile& grid, const GridStats& stats, const std::str
   // The cells, top row of the picture = highest row of the grid.
   std::vector<int32_t> col_of(static_cast<size_t>(pw));
   for (int i = 0; i < pw; ++i) col_of[static_cast<size_t>(i)] = node_of_pixel(i, pw, g.nc);
-  std::vector<float> row(static_cast<size_t>(g.nc));
+  // The values under the pixels of one row, read a chunk at a time.
+  std::vector<float> chunk(static_cast<size_t>(std::min(g.nc, kChunk)));
+  std::vector<float> sampled(static_cast<size_t>(pw));
+  auto sample_row = [&](int32_t j) {
+    size_t k = 0;
+    for (int32_t c0 = 0; c0 < g.nc && k < sampled.size(); c0 += kChunk) {
+      const int32_t n = std::min(kChunk, g.nc - c0);
+      if (col_of[k] >= c0 + n) continue;
+      grid.read_row(j, c0, std::span<float>(chunk.data(), static_cast<size_t>(n)));
+      for (; k < sampled.size() && col_of[k] < c0 + n; ++k) {
+        sampled[k] = chunk[static_cast<size_t>(col_of[k] - c0)];
+      }
+    }
+  };
   int32_t loaded = -1;
   for (int py = 0; py < ph; ++py) {
     const int32_t j = g.nr - 1 - node_of_pixel(py, ph, g.nr);
     if (j != loaded) {
-      grid.read_row(j, row);
+      sample_row(j);
       loaded = j;
     }
     for (int i = 0; i < pw; ++i) {
-      const float v = row[static_cast<size_t>(col_of[static_cast<size_t>(i)])];
+      const float v = sampled[static_cast<size_t>(i)];
       if (is_null(v)) {
         img.set(left + i, top + py, kWhite, 0);
       } else {

@@ -15,7 +15,7 @@ namespace gridtool {
 
 inline constexpr int kDefaultWidth = 800;
 inline constexpr int kMinWidth = 320;
-inline constexpr int kMaxWidth = 16000;
+inline constexpr int kMaxWidth = 8000;
 
 struct PngOptions {
   std::string cmap;  // empty: viridis, or rdbu for a range that straddles 0

@@ -266,3 +266,32 @@ TEST(PictureScale, AllNullGridIsTransparentWithAnUnlabelledBar) {
 
 }  // namespace
 }  // namespace gridtool_test
+
+namespace gridtool_test {
+namespace {
+
+// Rows longer than one read: the picture and the check for bad values see
+// every part of them.
+TEST(LongRows, ReadInChunks) {
+  GridtoolTempDir dir;
+  const int32_t nc = gridtool::kChunk + 3000;
+  std::vector<float> v(static_cast<size_t>(nc) * 2);
+  for (size_t k = 0; k < v.size(); ++k) v[k] = static_cast<float>(k % static_cast<size_t>(nc));
+  for (size_t k = static_cast<size_t>(nc) - 40000; k < static_cast<size_t>(nc); ++k) {
+    v[k] = gridout::kNull;  // the end of the lower row, in the second chunk
+  }
+  write_file(dir.file("long.grd"), raw_grid(nc, 2, 1, v));
+  const ToolRun r = gridtool(dir.path(), {"png", "long.grd"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  check_picture(dir.file("long.grd"), read_png(dir.file("long.png")), 800);
+
+  v[static_cast<size_t>(nc) + gridtool::kChunk + 10] = std::nanf("");
+  write_file(dir.file("long.grd"), raw_grid(nc, 2, 1, v));
+  const ToolRun bad = gridtool(dir.path(), {"info", "long.grd"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "gridtool: long.grd: node (" + std::to_string(gridtool::kChunk + 11) +
+                         ", 2) holds NaN; a grid holds numbers and nulls (-1.0E32)\n");
+}
+
+}  // namespace
+}  // namespace gridtool_test

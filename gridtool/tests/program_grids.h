@@ -1,0 +1,76 @@
+// Grid files as users get them: a kelvane section, a torrin section (rows
+// stored highest first) and a grid of the engine called from outside with a
+// search radius, so that nodes far from the data are null.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gridtool_support.h"
+
+namespace gridtool_test {
+
+inline std::string example(const char* name) {
+  return std::string(SUITE_SOURCE_DIR) + "/examples/" + name;
+}
+
+// kelvane's x section at 4500 of the bundled example: row order 1.
+inline std::string kelvane_section(const GridtoolTempDir& dir) {
+  const ToolRun r = run_in(dir.path(), GRIDTOOL_TEST_KELVANE,
+                           {example("mesh.msh"), example("model_sus.den"), "x", "4500", "4500",
+                            "100", "12.5", "sect", "0"});
+  if (r.status != 0) throw std::runtime_error("kelvane failed: " + r.err);
+  return dir.file("sect_4500.grd");
+}
+
+// torrin's y section at 7500 of the bundled example: row order -2.
+inline std::string torrin_section(const GridtoolTempDir& dir) {
+  const ToolRun r = run_in(
+      dir.path(), GRIDTOOL_TEST_TORRIN,
+      {example("mesh.msh"), example("model_sus.den"), "y", "7500", "7500", "100", "10", "tsect"});
+  if (r.status != 0) throw std::runtime_error("torrin failed: " + r.err);
+  return dir.file("tsect_7500.grd");
+}
+
+using MincEntry = void (*)(const char*, int32_t, const float*, const float*, const float*,
+                           const float*, const int32_t*, const int32_t*, const float*, const char*,
+                           int32_t, const int32_t*, const float*, const int32_t*, const int32_t*,
+                           const int32_t*, float*, float*, const float*, int32_t*);
+
+// MINC of the engine library on two clusters of points with a search
+// radius of 30 on a 5 m grid: everything away from the clusters is null.
+inline std::string engine_grid(const GridtoolTempDir& dir) {
+  void* lib = ::dlopen(GRIDTOOL_TEST_MINC, RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) throw std::runtime_error("cannot load the engine library");
+  auto minc = reinterpret_cast<MincEntry>(::dlsym(lib, "MINC"));
+  if (minc == nullptr) throw std::runtime_error("no MINC in the engine library");
+  GridtoolChdir here(dir.path());  // the engine's scratch files land here
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<float> rec;
+  for (int k = 0; k < 120; ++k) {
+    const float cx = k % 2 == 0 ? 520.0f : 800.0f, cy = k % 2 == 0 ? 1130.0f : 1260.0f;
+    const float x = cx + 60.0f * u(rng), y = cy + 50.0f * u(rng);
+    rec.insert(rec.end(), {x, y, 100.0f + 20.0f * std::sin(x / 40.0f) - 0.05f * y});
+  }
+  write_file("pts.dat", std::string(reinterpret_cast<const char*>(rec.data()), rec.size() * 4));
+  std::vector<char> out(80, ' '), dat(80, ' ');
+  std::memcpy(out.data(), "engine.grd", 11);
+  std::memcpy(dat.data(), "pts.dat", 8);
+  const float xo = 500.0f, yo = 1100.0f, cell = 5.0f, radius = 30.0f, dval = -99999.0f, rot = 0.0f;
+  float dmin = 0.0f, dmax = 0.0f;
+  const int32_t nc = 80, nr = 50, chan = 1, maxchn = 1, iglog = 1, nohead = 1;
+  int32_t ierr = 0;
+  minc(out.data(), 80, &xo, &yo, &cell, &cell, &nc, &nr, &radius, dat.data(), 80, &chan, &dval,
+       &maxchn, &iglog, &nohead, &dmin, &dmax, &rot, &ierr);
+  ::dlclose(lib);
+  if (ierr != 0) throw std::runtime_error("MINC failed: " + std::to_string(ierr));
+  return dir.file("engine.grd");
+}
+
+}  // namespace gridtool_test

@@ -6,7 +6,6 @@
 // SUS(i, j, k).
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -159,9 +158,5 @@ void load_model_strict(const Answer& file, Model& model);
 
 // kelvane's mesh summary (limits, cell sizes, cell counts, empty lines).
 void print_mesh_summary(Console& con, const Mesh& mesh);
-
-// Deliberate: a negative section increment would make the section loop run
-// for ever; the converter steps by its magnitude.
-inline float section_increment(float xinc) { return std::fabs(xinc); }
 
 }  // namespace suite

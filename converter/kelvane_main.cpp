@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/freeformat.h"
+#include "common/section_plan.h"
 #include "converter/secgrd.h"
 
 namespace kelvane {

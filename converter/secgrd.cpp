@@ -1,9 +1,11 @@
 #include "converter/secgrd.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "common/section_plan.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -29,24 +31,6 @@ SectionOrder section_order(const suite::Answer& mshord) {
 
 int32_t call_kelvane_minc(const minc::MincArgs& args) {
   return minc::minc_run<minc::kKelvaneEngine>(args);
-}
-
-bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out,
-                       float& stall) {
-  const float limit = xend + xinc / 10.0f;
-  float xout = xstart;
-  while (xout <= limit) {
-    if (out != nullptr) out->push_back(xout);
-    const float next = xout + xinc;
-    // Deliberate: an increment below the spacing of floats at the position
-    // (or one that is not positive) would repeat the position for ever.
-    if (!(next > xout)) {
-      stall = xout;
-      return false;
-    }
-    xout = next;
-  }
-  return true;
 }
 
 std::string section_grid_name(const suite::Answer& filout, float xout) {
@@ -80,15 +64,15 @@ SectionGrid section_geometry(SectionOrder order, const suite::Mesh& m, float c, 
       v_high = m.YNODE(m.MY - m.IYSKIP + 1);
       break;
   }
+  const suite::GridAxis u = suite::grid_axis(u_low, u_high, c, suite::kKelvaneCountOfNan);
+  const suite::GridAxis v = suite::grid_axis(v_low, v_high, r, suite::kKelvaneCountOfNan);
   SectionGrid g;
   g.DELC = c;
   g.DELR = r;
-  g.XO = grid_floor(u_low, c);
-  const float col_end = grid_ceil(u_high, c);
-  g.YO = grid_floor(v_low, r);
-  const float row_end = grid_ceil(v_high, r);
-  g.NCOL = grid_count(g.XO, col_end, c);
-  g.NROW = grid_count(g.YO, row_end, r);
+  g.XO = u.first;
+  g.YO = v.first;
+  g.NCOL = u.count;
+  g.NROW = v.count;
   return g;
 }
 
@@ -166,13 +150,13 @@ int32_t locate_section(SectionOrder order, const suite::Mesh& m, float xout) {
   switch (order) {
     case SectionOrder::kX:
       if (xout < m.XNODE(m.IXSKIP + 1) || xout > m.XNODE(m.MX - m.IXSKIP + 1)) return 0;
-      return locate_cell(m.XNODE.span(), xout, m.IXSKIP + 1);
+      return suite::locate_cell(m.XNODE.span(), xout, m.IXSKIP + 1);
     case SectionOrder::kY:
       if (xout < m.YNODE(m.IYSKIP + 1) || xout > m.YNODE(m.MY - m.IYSKIP + 1)) return 0;
-      return locate_cell(m.YNODE.span(), xout, m.IYSKIP + 1);
+      return suite::locate_cell(m.YNODE.span(), xout, m.IYSKIP + 1);
     default:
       if (xout < m.ZNODE(m.MZ - m.IZSKIP + 1) || xout > m.ZNODE(1)) return 0;
-      return locate_layer(m.ZNODE.span(), xout);
+      return suite::locate_layer(m.ZNODE.span(), xout);
   }
 }
 
@@ -275,9 +259,9 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
     return;
   }
 
-  float stall = 0.0f;
-  if (!section_positions(in.XSTART, in.XEND, in.XINC, nullptr, stall)) {
-    con.FREEWR({kMsgSectionStall, stall});
+  const suite::SectionPositions positions(in.XSTART, in.XEND, in.XINC);
+  if (const std::optional<float> stall = positions.stall()) {
+    con.FREEWR({kMsgSectionStall, *stall});
     con.STOP();
   }
 
@@ -286,9 +270,8 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   // curvature from freshly extracted data.
   const bool nearest = in.ISTYLE == 1;
   std::vector<float> nn_grid;  // the nearest-neighbour grid, reused between sections
-  const float limit = in.XEND + in.XINC / 10.0f;
-  for (st.XOUT = in.XSTART; st.XOUT <= limit; st.XOUT = st.XOUT + in.XINC) {
-    const float xout = st.XOUT;
+  for (const float xout : positions) {
+    st.XOUT = xout;
     const int32_t cell = locate_section(order, m, xout);
     if (cell == 0) continue;
     if (!nearest && extract_section(order, m, in.SUS, in.ISMAG, cell) < kMinPoints) continue;

@@ -81,12 +81,6 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
 // Data test: susceptibility models > 0.0, other models > -1.0e30.
 [[nodiscard]] inline bool is_data(float v, bool ismag) { return ismag ? v > 0.0f : v > -1.0e30f; }
 
-// The section positions from XSTART while XOUT <= XEND + XINC/10, each the
-// previous plus XINC. Returns false (and the stalled position in `stall`)
-// when a position plus XINC gives the same position before the loop ends.
-// `out` may be null (check only).
-bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out, float& stall);
-
 // Grid name of a section: FILOUT without trailing blanks, "_", the truncated
 // position, ".grd".
 [[nodiscard]] std::string section_grid_name(const suite::Answer& filout, float xout);

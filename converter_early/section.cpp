@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/freeformat.h"
+#include "common/section_plan.h"
 #include "common/stop.h"
 #include "converter_early/torrin.h"
 
@@ -56,25 +57,17 @@ int32_t locate_section(const Mesh& m, Order order, float xout) {
     case Order::kX: {
       const AxisRange r = x_range(m);
       if (!(r.low <= xout && xout <= r.high)) return 0;
-      // Bounded at the last column: widths of zero or below may leave the
-      // boundaries out of order.
-      for (int32_t i = m.IXSKIP + 1; i <= m.MX; ++i)
-        if (xout <= m.XNODE(i + 1)) return i;
-      return 0;
+      return suite::locate_cell(m.XNODE.span(), xout, m.IXSKIP + 1);
     }
     case Order::kY: {
       const AxisRange r = y_range(m);
       if (!(r.low <= xout && xout <= r.high)) return 0;
-      for (int32_t j = m.IYSKIP + 1; j <= m.MY; ++j)
-        if (xout <= m.YNODE(j + 1)) return j;
-      return 0;
+      return suite::locate_cell(m.YNODE.span(), xout, m.IYSKIP + 1);
     }
     case Order::kZ: {
       const AxisRange r = z_range(m);
       if (!(r.low <= xout && xout <= r.high)) return 0;
-      for (int32_t k = 1; k <= m.MZ; ++k)
-        if (xout >= m.ZNODE(k + 1)) return k;
-      return 0;
+      return suite::locate_layer(m.ZNODE.span(), xout);
     }
   }
   return 0;
@@ -167,53 +160,41 @@ int32_t extract_section(const Mesh& m, const Model& sus, Order order, int32_t ce
   return ndat;
 }
 
-float floor_step(float a, float s) {
-  float t = std::trunc(a / s) * s;
-  if (t > a) t = t - s;
-  return t;
-}
-
-float ceil_step(float a, float s) {
-  float t = std::trunc(a / s) * s;
-  if (t < a) t = t + s;
-  return t;
-}
-
-int32_t node_count(float first, float last, float s) {
-  int32_t n = trunc_i32((last - first) / s + 1.0f);
-  if (n < std::numeric_limits<int32_t>::max() && static_cast<float>(n - 1) * s + first < last)
-    n = n + 1;
-  return n;
-}
-
 SectionGrid section_grid(const Mesh& m, Order order, float gcell) {
+  float u_low = 0.0f, u_high = 0.0f, v_low = 0.0f, v_high = 0.0f;
   SectionGrid g;
-  const float c = gcell, r = gcell;
   switch (order) {
     case Order::kX:
-      g.YMIN = floor_step(m.YNODE(m.IYSKIP + 1), c);
-      g.YMAX = ceil_step(m.YNODE(m.MY - m.IYSKIP), c);
-      g.ZMIN = floor_step(m.ZNODE(m.MZ - m.IZSKIP), r);
-      g.ZMAX = ceil_step(m.ZOR, r);
+      u_low = m.YNODE(m.IYSKIP + 1);
+      u_high = m.YNODE(m.MY - m.IYSKIP);
+      v_low = m.ZNODE(m.MZ - m.IZSKIP);
+      v_high = m.ZOR;
       g.RADIUS = 5.0f * std::max(m.YMESH(m.IYSKIP), m.ZMESH(1));
       break;
     case Order::kY:
-      g.YMIN = floor_step(m.XNODE(m.IXSKIP + 1), c);
-      g.YMAX = ceil_step(m.XNODE(m.MX - m.IXSKIP), c);
-      g.ZMIN = floor_step(m.ZNODE(m.MZ - m.IZSKIP), r);
-      g.ZMAX = ceil_step(m.ZOR, r);
+      u_low = m.XNODE(m.IXSKIP + 1);
+      u_high = m.XNODE(m.MX - m.IXSKIP);
+      v_low = m.ZNODE(m.MZ - m.IZSKIP);
+      v_high = m.ZOR;
       g.RADIUS = 5.0f * std::max(m.XMESH(m.IXSKIP), m.ZMESH(1));
       break;
     case Order::kZ:
-      g.YMIN = floor_step(m.XNODE(m.IXSKIP + 1), c);
-      g.YMAX = ceil_step(m.XNODE(m.MX - m.IXSKIP), c);
-      g.ZMIN = floor_step(m.YNODE(m.IYSKIP + 1), r);
-      g.ZMAX = ceil_step(m.YNODE(m.MY - m.IYSKIP), r);
+      u_low = m.XNODE(m.IXSKIP + 1);
+      u_high = m.XNODE(m.MX - m.IXSKIP);
+      v_low = m.YNODE(m.IYSKIP + 1);
+      v_high = m.YNODE(m.MY - m.IYSKIP);
       g.RADIUS = 5.0f * std::max(m.XMESH(m.IXSKIP), m.YMESH(m.IYSKIP));
       break;
   }
-  g.NCOL = node_count(g.YMIN, g.YMAX, c);
-  g.NROW = node_count(g.ZMIN, g.ZMAX, r);
+  // One cell size for both axes.
+  const suite::GridAxis u = suite::grid_axis(u_low, u_high, gcell, suite::kTorrinCountOfNan);
+  const suite::GridAxis v = suite::grid_axis(v_low, v_high, gcell, suite::kTorrinCountOfNan);
+  g.YMIN = u.first;
+  g.YMAX = u.last;
+  g.ZMIN = v.first;
+  g.ZMAX = v.last;
+  g.NCOL = u.count;
+  g.NROW = v.count;
   return g;
 }
 

@@ -3,9 +3,11 @@
 #include "converter_early/torrin.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/freeformat.h"
+#include "common/section_plan.h"
 #include "common/stop.h"
 #include "minc/status.h"
 
@@ -50,19 +52,6 @@ float ask_real(Console& con, int32_t k, const char* prompt, Answer& reply) {
   suite::AnswerSource src(reply);
   suite::FREERD(src, {v});
   return v;
-}
-
-// True when the section loop from xstart by xinc ends: the position grows
-// at every step until it passes xend + xinc/10. Otherwise `stall` is the
-// position that no longer moves.
-bool positions_advance(float xstart, float xend, float xinc, float& stall) {
-  for (float xout = xstart; xout <= xend + xinc / 10.0f; xout = xout + xinc) {
-    if (!(xout + xinc > xout)) {
-      stall = xout;
-      return false;
-    }
-  }
-  return true;
 }
 
 // A position as the console shows it, without the blanks of its field.
@@ -136,9 +125,9 @@ int run(Console& con, const Gridder& gridder) {
     // Deliberate: a negative increment walks the (ordered) positions upward
     // by its magnitude instead of looping for ever.
     XINC = suite::section_increment(XINC);
-    float stall = 0.0f;
-    if (!positions_advance(XSTART, XEND, XINC, stall)) {
-      con.FREEWR({kMsgStalled, stall});
+    const suite::SectionPositions positions(XSTART, XEND, XINC);
+    if (const std::optional<float> stall = positions.stall()) {
+      con.FREEWR({kMsgStalled, *stall});
       con.STOP();
     }
 
@@ -160,7 +149,7 @@ int run(Console& con, const Gridder& gridder) {
     call.IGLOG = 0;
 
     // 17-23. The sections.
-    for (float XOUT = XSTART; XOUT <= XEND + XINC / 10.0f; XOUT = XOUT + XINC) {
+    for (const float XOUT : positions) {
       const int32_t cell = locate_section(mesh, order, XOUT);
       if (cell == 0) continue;
       const int32_t NDAT = extract_section(mesh, SUS, order, cell, kDataFile);

@@ -330,9 +330,4 @@ TEST(MeshSummary, ConverterLines) {
             "\r\n");
 }
 
-TEST(SectionIncrement, UsesTheMagnitude) {
-  EXPECT_EQ(suite::section_increment(-250.0f), 250.0f);
-  EXPECT_EQ(suite::section_increment(0.5f), 0.5f);
-}
-
 }  // namespace

@@ -214,31 +214,6 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"z", Order::kZ, 7.0f, {70.0f, 105.0f, 1064.0f, 1106.0f, 6, 7, 50.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct StepCase {
-  float a, s, floor, ceil;
-};
-
-TEST(TorrinGrid, FloorAndCeilSteps) {
-  const StepCase cases[] = {
-      {1070.0f, 4.0f, 1068.0f, 1072.0f}, {-30.0f, 4.0f, -32.0f, -28.0f},
-      {-28.0f, 4.0f, -28.0f, -28.0f},    {0.5f, 1.0f, 0.0f, 1.0f},
-      {-0.5f, 1.0f, -1.0f, 0.0f},        {100.0f, 3.0f, 99.0f, 102.0f},
-  };
-  for (const StepCase& c : cases) {
-    EXPECT_EQ(torrin::floor_step(c.a, c.s), c.floor) << c.a << " " << c.s;
-    EXPECT_EQ(torrin::ceil_step(c.a, c.s), c.ceil) << c.a << " " << c.s;
-  }
-}
-
-TEST(TorrinGrid, NodeCountAddsANodeWhenTheLastFallsShort) {
-  EXPECT_EQ(torrin::node_count(0.0f, 9.0f, 3.0f), 4);
-  EXPECT_EQ(torrin::node_count(0.0f, 10.0f, 3.0f), 5);
-  EXPECT_EQ(torrin::node_count(-32.0f, 0.0f, 4.0f), 9);
-  // Deliberate: counts beyond the 32-bit range saturate instead of
-  // overflowing.
-  EXPECT_EQ(torrin::node_count(0.0f, 1.0e30f, 1.0f), 2147483647);
-}
-
 // ---------------------------------------------------------------------------
 // Grid names.
 

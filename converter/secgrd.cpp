@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
@@ -103,7 +104,7 @@ void note_grid_written(suite::Console& con, SecgrdState& st, const std::string& 
 int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& minc_call,
                        const std::string& name, const SectionGrid& g, int32_t iglog,
                        std::string_view what) {
-  static const std::string kDatfil = name_buffer(kDataFile);
+  static const std::string kDatfil = name_buffer(suite::kSectionDataFile);
   const std::string outfil = name_buffer(name);
   float datmin = 0.0f;
   float datmax = 0.0f;
@@ -164,7 +165,7 @@ int32_t locate_section(SectionOrder order, const suite::Mesh& m, float xout) {
 // The loops end one cell beyond the mesh range on the high side.
 int32_t extract_section(SectionOrder order, const suite::Mesh& m, const suite::Model& sus,
                         bool ismag, int32_t n) {
-  SectionData data(kDataFile, kDataText);
+  SectionData data(suite::kSectionDataFile, kDataText);
   const int32_t ihigh = std::min(m.MX - m.IXSKIP + 1, m.MX);
   const int32_t jhigh = std::min(m.MY - m.IYSKIP + 1, m.MY);
   const int32_t khigh = std::min(m.MZ - m.IZSKIP + 1, m.MZ);

@@ -17,7 +17,6 @@
 
 namespace kelvane {
 
-inline constexpr const char* kDataFile = "grddat.dat";
 inline constexpr const char* kDataText = "grddat.xyz";
 
 inline constexpr const char* kMsgNoData = " There is no non-null data in this model";

@@ -99,7 +99,7 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   con.FREEWR({" start location : ", x, y});
 
   const std::string base(trim_right(in.FILOUT.view()));
-  SectionData data(kDataFile, kDataText);
+  SectionData data(suite::kSectionDataFile, kDataText);
   suite::TextOutput stations(base + ".crd", kUnitStations);
   stations.line(kStationHeader);
   float d = 0.0f;

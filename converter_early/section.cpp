@@ -1,15 +1,11 @@
 // torrin's mesh range, section location, data extraction and grid geometry.
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdio>
 #include <limits>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "common/freeformat.h"
+#include "common/section_data_file.h"
 #include "common/section_plan.h"
-#include "common/stop.h"
 #include "converter_early/torrin.h"
 
 namespace torrin {
@@ -84,60 +80,14 @@ int32_t trunc_i32(float v) {
   return static_cast<int32_t>(v);
 }
 
-// Raw little-endian float32 stream of the section data file.
-class DataFile {
- public:
-  explicit DataFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
-    if (!f_) throw suite::RunFailure(suite::kCannotCreate, suite::kUnitFile, path_);
-    buf_.reserve(kChunk);
-  }
-  ~DataFile() {
-    if (f_) std::fclose(f_);
-  }
-  DataFile(const DataFile&) = delete;
-  DataFile& operator=(const DataFile&) = delete;
-
-  void put(float v) {
-    const uint32_t w = std::bit_cast<uint32_t>(v);
-    buf_.push_back(static_cast<unsigned char>(w));
-    buf_.push_back(static_cast<unsigned char>(w >> 8));
-    buf_.push_back(static_cast<unsigned char>(w >> 16));
-    buf_.push_back(static_cast<unsigned char>(w >> 24));
-    if (buf_.size() >= kChunk) flush();
-  }
-  void close() {
-    flush();
-    std::FILE* f = f_;
-    f_ = nullptr;
-    if (std::fclose(f) != 0) throw suite::RunFailure(suite::kWriteFailed, suite::kUnitFile, path_);
-  }
-
- private:
-  static constexpr size_t kChunk = 1 << 16;
-  void flush() {
-    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size())
-      throw suite::RunFailure(suite::kWriteFailed, suite::kUnitFile, path_);
-    buf_.clear();
-  }
-  std::string path_;
-  std::FILE* f_;
-  std::vector<unsigned char> buf_;
-};
-
 }  // namespace
 
 int32_t extract_section(const Mesh& m, const Model& sus, Order order, int32_t cell,
                         const std::string& path) {
-  DataFile out(path);
-  int32_t ndat = 0;
+  suite::SectionDataFile out(path, suite::kUnitFile);
   auto point = [&](float u, float v, float value) {
     // torrin's data test, for every model: a value over 0.0.
-    if (value > 0.0f) {
-      out.put(u);
-      out.put(v);
-      out.put(value);
-      ++ndat;
-    }
+    if (value > 0.0f) out.put(u, v, value);
   };
   const int32_t ilo = m.IXSKIP + 1, ihi = m.MX - m.IXSKIP;
   const int32_t jlo = m.IYSKIP + 1, jhi = m.MY - m.IYSKIP;
@@ -157,7 +107,7 @@ int32_t extract_section(const Mesh& m, const Model& sus, Order order, int32_t ce
       break;
   }
   out.close();
-  return ndat;
+  return out.count();
 }
 
 SectionGrid section_grid(const Mesh& m, Order order, float gcell) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/freeformat.h"
+#include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "common/stop.h"
 #include "minc/status.h"
@@ -139,7 +140,7 @@ int run(Console& con, const Gridder& gridder) {
 
     // 16. Fixed MINC arguments.
     MincCall call;
-    call.datfil = std::string(kDataFile) + '\0';
+    call.datfil = std::string(suite::kSectionDataFile) + '\0';
     call.datfil.resize(static_cast<size_t>(Answer::kLength), ' ');
     call.NOHEAD = 0;
     call.MAXCHN = 1;
@@ -152,7 +153,7 @@ int run(Console& con, const Gridder& gridder) {
     for (const float XOUT : positions) {
       const int32_t cell = locate_section(mesh, order, XOUT);
       if (cell == 0) continue;
-      const int32_t NDAT = extract_section(mesh, SUS, order, cell, kDataFile);
+      const int32_t NDAT = extract_section(mesh, SUS, order, cell, suite::kSectionDataFile);
       if (NDAT < kMinData) continue;
       const SectionGrid g = section_grid(mesh, order, GCELL);
       call.IERM = 0;

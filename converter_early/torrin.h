@@ -51,9 +51,6 @@ struct SectionGrid {
 };
 [[nodiscard]] SectionGrid section_grid(const suite::Mesh& m, Order order, float gcell);
 
-// Name of the section data file handed to MINC.
-inline constexpr const char* kDataFile = "grddat.dat";
-
 // Writes the data points (u, v, value as raw little-endian float32) of the
 // section through cell `cell` to `path`, every cell over 0.0 being a datum;
 // returns NDAT. A file that cannot be created or written is a run-time

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/section_data_file.h"
 #include "converter_early/tests/torrin_support.h"
 #include "converter_early/torrin.h"
 
@@ -143,8 +144,8 @@ TEST_P(TorrinExtract, PointsOfTheSection) {
   torrin_test::WorkDir dir;
   const suite::Mesh m = torrin_test::make_mesh(torrin_test::small_shape());
   const suite::Model sus = torrin_test::make_model(m, sample_value);
-  EXPECT_EQ(torrin::extract_section(m, sus, c.order, c.cell, torrin::kDataFile), c.ndat);
-  const std::vector<float> w = torrin_test::floats_of(dir.read(torrin::kDataFile));
+  EXPECT_EQ(torrin::extract_section(m, sus, c.order, c.cell, suite::kSectionDataFile), c.ndat);
+  const std::vector<float> w = torrin_test::floats_of(dir.read(suite::kSectionDataFile));
   ASSERT_EQ(w.size(), static_cast<size_t>(3 * c.ndat));
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(w[static_cast<size_t>(n)], c.first[n]) << n;

@@ -18,6 +18,7 @@
 
 #include "common/console.h"
 #include "common/mesh.h"
+#include "common/section_data_file.h"
 #include "converter_early/torrin.h"
 
 namespace torrin_test {
@@ -199,7 +200,7 @@ inline RunResult run_torrin(const std::vector<std::string>& args, const std::str
   RunResult r;
   r.status = torrin::run(con, [&](torrin::MincCall& c) {
     r.calls.push_back(c);
-    r.data.push_back(WorkDir::read(torrin::kDataFile));
+    r.data.push_back(WorkDir::read(suite::kSectionDataFile));
     return status_of_call;
   });
   r.out = out.str();

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "common/dialogue.h"
 #include "common/freeformat.h"
 #include "common/section_plan.h"
 #include "converter/secgrd.h"
@@ -33,51 +34,35 @@ constexpr const char* kMsgTraverseY = " The specified traverse y coordinate is n
 constexpr const char* kMsgRangeZ = " The specified z coordinate limits are not within the mesh";
 constexpr const char* kMsgIncrement = " the increment value must be non-zero";
 
-// The nine inputs: argument number, prompt, and the traverse wording where
-// the order is exactly t or T.
-struct Question {
-  int32_t arg;
-  const char* prompt;
-  const char* traverse_prompt;
-};
-
-constexpr Question kMeshQ{1, " Enter name of the mesh file : ", nullptr};
-constexpr Question kModelQ{2, " Enter name of the inverted model file : ", nullptr};
-constexpr Question kOrderQ{3, " Output mesh ordered by t, x, y or [z] :", nullptr};
-constexpr Question kStartQ{
-    4, " Enter the start coordinate :", " Enter the x coordinate of the traverse :"};
-constexpr Question kEndQ{
-    5, " Enter the end coordinate :", " Enter the y coordinate of the traverse :"};
-constexpr Question kIncQ{
-    6, " Enter the coordinate increment :", " Enter the azimuth of the traverse :"};
-constexpr Question kCellQ{7, " Enter the grid cell size :", nullptr};
-constexpr Question kOutQ{8, " Enter name of the output data file : ", nullptr};
+// The nine inputs. Every answer is the first value typed.
+using suite::AnswerStyle;
+using suite::Question;
+constexpr Question kMeshQ{1, " Enter name of the mesh file : ", AnswerStyle::kFirstValue};
+constexpr Question kModelQ{2,
+                           " Enter name of the inverted model file : ", AnswerStyle::kFirstValue};
+constexpr Question kOrderQ{3, " Output mesh ordered by t, x, y or [z] :", AnswerStyle::kFirstValue};
+constexpr Question kCellQ{7, " Enter the grid cell size :", AnswerStyle::kFirstValue};
+constexpr Question kOutQ{8, " Enter name of the output data file : ", AnswerStyle::kFirstValue};
 constexpr Question kStyleQ{
-    9, " Enter the gridding style flag (0=minc, 1=nearest neighbour) : ", nullptr};
+    9, " Enter the gridding style flag (0=minc, 1=nearest neighbour) : ", AnswerStyle::kFirstValue};
+
+// Start, end and increment, worded for sections or, where the order is
+// exactly t or T, for a traverse.
+struct PositionQuestions {
+  Question start, end, inc;
+};
+constexpr PositionQuestions kSectionWords{
+    {4, " Enter the start coordinate :", AnswerStyle::kFirstValue},
+    {5, " Enter the end coordinate :", AnswerStyle::kFirstValue},
+    {6, " Enter the coordinate increment :", AnswerStyle::kFirstValue}};
+constexpr PositionQuestions kTraverseWords{
+    {4, " Enter the x coordinate of the traverse :", AnswerStyle::kFirstValue},
+    {5, " Enter the y coordinate of the traverse :", AnswerStyle::kFirstValue},
+    {6, " Enter the azimuth of the traverse :", AnswerStyle::kFirstValue}};
 
 // The order is exactly "t" or "T" (trailing blanks ignored): traverse wording,
 // no exchange of start and end.
 bool is_exact_traverse(const Answer& mshord) { return mshord.is("t") || mshord.is("T"); }
-
-// Argument k when there are at least k arguments, else an empty line, the
-// prompt and a first-value answer.
-void ask_text(Console& con, KelvaneRun& run, const Question& q, Answer& target,
-              bool traverse_words = false) {
-  const char* prompt =
-      traverse_words && q.traverse_prompt != nullptr ? q.traverse_prompt : q.prompt;
-  const int32_t status =
-      suite::ask_answer(con, q.arg, prompt, target, suite::AnswerStyle::kFirstValue);
-  if (run.MARG >= q.arg) run.ISTAT = status;
-}
-
-// A number: the answer or argument as text into REPLY, then one free-format
-// read from it.
-template <typename T>
-void ask_number(Console& con, KelvaneRun& run, const Question& q, T& value,
-                bool traverse_words = false) {
-  ask_text(con, run, q, run.REPLY, traverse_words);
-  suite::read_number(run.REPLY, value);
-}
 
 // The positions against the mesh range; the first character of the order
 // selects the check.
@@ -134,7 +119,7 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   run.MARG = con.IARGC();
 
   // 3. Mesh file.
-  ask_text(con, run, kMeshQ, run.MESHF);
+  suite::ask(con, kMeshQ, run.MESHF);
   run.EXI = suite::FILEEX(run.MESHF);
   if (!run.EXI) con.STOPMS(kMsgNoFile);
 
@@ -143,32 +128,33 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   suite::print_mesh_summary(con, run.mesh);
 
   // 5. Model file.
-  ask_text(con, run, kModelQ, run.SUSF);
+  suite::ask(con, kModelQ, run.SUSF);
   run.EXI = suite::FILEEX(run.SUSF);
   if (!run.EXI) con.STOPMS(kMsgNoFile);
 
   // 6. Order.
-  ask_text(con, run, kOrderQ, run.MSHORD);
+  suite::ask(con, kOrderQ, run.MSHORD);
   if (run.MSHORD.blank()) run.MSHORD.assign("z");
 
   // 7. Start, end, increment.
   const bool traverse_words = is_exact_traverse(run.MSHORD);
-  ask_number(con, run, kStartQ, run.XSTART, traverse_words);
-  ask_number(con, run, kEndQ, run.XEND, traverse_words);
-  ask_number(con, run, kIncQ, run.XINC, traverse_words);
+  const PositionQuestions& words = traverse_words ? kTraverseWords : kSectionWords;
+  suite::ask_numbers(con, words.start, {run.XSTART});
+  suite::ask_numbers(con, words.end, {run.XEND});
+  suite::ask_numbers(con, words.inc, {run.XINC});
 
   // 8. Cell size.
-  ask_number(con, run, kCellQ, run.GCELL);
+  suite::ask_numbers(con, kCellQ, {run.GCELL});
   if (!(run.GCELL > 0.0f)) {
     con.FREEWR({kMsgCell});
     con.STOP();
   }
 
   // 9. Output data file.
-  ask_text(con, run, kOutQ, run.FILOUT);
+  suite::ask(con, kOutQ, run.FILOUT);
 
   // 10. Gridding style.
-  ask_number(con, run, kStyleQ, run.ISTYLE);
+  suite::ask_numbers(con, kStyleQ, {run.ISTYLE});
   // Deliberate: any other flag would make the driver re-grid a stale data
   // file; it is refused like the other rejected inputs.
   if (run.ISTYLE != 0 && run.ISTYLE != 1) {

@@ -13,9 +13,8 @@ namespace kelvane {
 // Everything the main routine owns for the run; handed to SECGRD.
 struct KelvaneRun {
   int32_t MARG = 0;
-  int32_t ISTAT = 0;
   bool EXI = false;
-  suite::Answer MESHF, SUSF, MSHORD, REPLY, FILOUT;
+  suite::Answer MESHF, SUSF, MSHORD, FILOUT;
   float XSTART = 0.0f, XEND = 0.0f;
   // Section increment; for x, y and z orders its magnitude after the checks
   // (a negative increment steps like a positive one). For a traverse: the

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/dialogue.h"
 #include "common/freeformat.h"
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
@@ -32,28 +33,18 @@ constexpr const char* kMsgStalled = " the section position stops advancing at";
 // Sections with fewer data points than this get no grid.
 constexpr int32_t kMinData = 10;
 
-// One question: argument k when there are at least k arguments, else an
-// empty line, the prompt and a first-value answer.
-void ask(Console& con, int32_t k, const char* prompt, Answer& target) {
-  if (con.IARGC() >= k) {
-    con.GETARG(k, target);
-    return;
-  }
-  con.FREEWR({});
-  con.PROMPT(prompt);
-  target.clear();
-  con.ASKTOK(target);
-}
-
-// A numeric question: the answer as text in REPLY, then one real read from
-// it in free format (not tolerant).
-float ask_real(Console& con, int32_t k, const char* prompt, Answer& reply) {
-  ask(con, k, prompt, reply);
-  float v = 0.0f;
-  suite::AnswerSource src(reply);
-  suite::FREERD(src, {v});
-  return v;
-}
+// The eight inputs. Every answer is the first value typed.
+using suite::AnswerStyle;
+using suite::Question;
+constexpr Question kMeshQ{1, " Enter name of the mesh file : ", AnswerStyle::kFirstValue};
+constexpr Question kModelQ{2,
+                           " Enter name of the inverted model file : ", AnswerStyle::kFirstValue};
+constexpr Question kOrderQ{3, " Output mesh ordered by x, y or [z] :", AnswerStyle::kFirstValue};
+constexpr Question kStartQ{4, " Enter the start coordinate :", AnswerStyle::kFirstValue};
+constexpr Question kEndQ{5, " Enter the end coordinate :", AnswerStyle::kFirstValue};
+constexpr Question kIncQ{6, " Enter the coordinate increment :", AnswerStyle::kFirstValue};
+constexpr Question kCellQ{7, " Enter the grid cell size :", AnswerStyle::kFirstValue};
+constexpr Question kOutQ{8, " Enter name of the output data file : ", AnswerStyle::kFirstValue};
 
 // A position as the console shows it, without the blanks of its field.
 std::string text_of(float v) {
@@ -76,8 +67,8 @@ int run(Console& con, const Gridder& gridder) {
     con.FREEWR({});
 
     // 2-4. Mesh file, mesh and its summary.
-    Answer MESHF, SUSF, MSHORD, REPLY, FILOUT;
-    ask(con, 1, " Enter name of the mesh file : ", MESHF);
+    Answer MESHF, SUSF, MSHORD, FILOUT;
+    suite::ask(con, kMeshQ, MESHF);
     if (!suite::FILEEX(MESHF)) con.STOPMS(kMsgNoFile);
     suite::Mesh mesh;
     suite::Model SUS;
@@ -86,24 +77,25 @@ int run(Console& con, const Gridder& gridder) {
     torrin::print_mesh_summary(con, mesh);
 
     // 5-10. Model file, order, positions, increment, cell size, output name.
-    ask(con, 2, " Enter name of the inverted model file : ", SUSF);
+    suite::ask(con, kModelQ, SUSF);
     if (!suite::FILEEX(SUSF)) con.STOPMS(kMsgNoFile);
-    ask(con, 3, " Output mesh ordered by x, y or [z] :", MSHORD);
+    suite::ask(con, kOrderQ, MSHORD);
     if (MSHORD.blank()) MSHORD.assign("z");
     const Order order = section_order(MSHORD);
-    float XSTART = ask_real(con, 4, " Enter the start coordinate :", REPLY);
-    float XEND = ask_real(con, 5, " Enter the end coordinate :", REPLY);
-    float XINC = ask_real(con, 6, " Enter the coordinate increment :", REPLY);
+    float XSTART = 0.0f, XEND = 0.0f, XINC = 0.0f, GCELL = 0.0f;
+    suite::ask_numbers(con, kStartQ, {XSTART});
+    suite::ask_numbers(con, kEndQ, {XEND});
+    suite::ask_numbers(con, kIncQ, {XINC});
     if (std::fabs(XINC) == 0.0f) {
       con.FREEWR({kMsgZeroIncrement});
       con.STOP();
     }
-    const float GCELL = ask_real(con, 7, " Enter the grid cell size :", REPLY);
+    suite::ask_numbers(con, kCellQ, {GCELL});
     if (!(GCELL > 0.0f)) {
       con.FREEWR({kMsgCellSize});
       con.STOP();
     }
-    ask(con, 8, " Enter name of the output data file : ", FILOUT);
+    suite::ask(con, kOutQ, FILOUT);
 
     // 11-13. Model kind, position order and the range check.
     const bool ISMAG = SUSF.contains("mag") || SUSF.contains("MAG");

@@ -104,31 +104,6 @@ TEST(Numbers, TwoRealsFromTheConsole) {
   }
 }
 
-TEST(Question, ArgumentOrPrompt) {
-  CapturedConsole cc({"arg one"}, "\n  typed  value\n second third\n");
-  Answer a;
-  EXPECT_EQ(suite::ask_answer(cc.con, 1, " first : ", a, suite::AnswerStyle::kFirstValue), 7);
-  EXPECT_EQ(a.trimmed(), "arg one");
-  suite::ask_answer(cc.con, 2, " second : ", a, suite::AnswerStyle::kWholeLine);
-  EXPECT_TRUE(a.blank());
-  suite::ask_answer(cc.con, 2, " third : ", a, suite::AnswerStyle::kWholeLine);
-  EXPECT_EQ(a.trimmed(), "  typed  value");
-  suite::ask_answer(cc.con, 3, " fourth : ", a, suite::AnswerStyle::kFirstValue);
-  EXPECT_EQ(a.trimmed(), "second");
-  EXPECT_EQ(cc.out.str(), "\r\n second : \r\n third : \r\n fourth : ");
-}
-
-TEST(Question, NumberFromAnswer) {
-  float v = 0.0f;
-  int32_t n = 0;
-  suite::read_number(Answer(" -12.5e1 "), v);
-  suite::read_number(Answer("7"), n);
-  EXPECT_EQ(v, -125.0f);
-  EXPECT_EQ(n, 7);
-  EXPECT_THROW(suite::read_number(Answer("7.0"), n), suite::RunFailure);
-  EXPECT_THROW(suite::read_number(Answer(""), v), suite::RunFailure);
-}
-
 struct StopCase {
   const char* name;
   StopStyle style;

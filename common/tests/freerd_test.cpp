@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/freeformat.h"
+#include "common/freerd.h"
 #include "common/stop.h"
 
 namespace {

@@ -55,6 +55,12 @@ std::string free_real(float v) {
   return out;
 }
 
+std::string free_real_trimmed(float v) {
+  const std::string f = free_real(v);
+  const size_t a = f.find_first_not_of(' ');
+  return a == std::string::npos ? f : f.substr(a, f.find_last_not_of(' ') - a + 1);
+}
+
 void format_free_line(std::string& out, std::initializer_list<WriteItem> items) {
   format_free_line(out, std::span<const WriteItem>(items.begin(), items.size()));
 }

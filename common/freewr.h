@@ -55,5 +55,7 @@ void FREEWR(std::ostream& out, std::span<const WriteItem> items);
 // The 15-character free-format field of a real / 12-character of an integer.
 std::string free_real(float v);
 std::string free_int(int32_t v);
+// The field of free_real without its surrounding blanks ("12.50000").
+std::string free_real_trimmed(float v);
 
 }  // namespace suite

@@ -108,52 +108,52 @@ bool is_traverse_order(const Answer& mshord) {
 }
 
 void kelvane_start(Console& con, KelvaneRun& run) {
-  // 1. Banner and usage.
+  // Banner and usage.
   for (const char* text : kBanner) con.line(text);
   con.FREEWR({});
   con.FREEWR({kUsageTitle});
   con.FREEWR({kUsage});
   con.FREEWR({});
 
-  // 2. Argument count.
+  // The argument count decides which inputs are prompted for.
   run.MARG = con.IARGC();
 
-  // 3. Mesh file.
+  // Mesh file.
   suite::ask(con, kMeshQ, run.MESHF);
   run.EXI = suite::FILEEX(run.MESHF);
   if (!run.EXI) con.STOPMS(kMsgNoFile);
 
-  // 4. Mesh and its summary; the model array is allocated with it.
+  // Mesh and its summary; the model array is allocated with it.
   suite::load_mesh_converter(con, run.MESHF, run.mesh, run.model);
   suite::print_mesh_summary(con, run.mesh);
 
-  // 5. Model file.
+  // Model file.
   suite::ask(con, kModelQ, run.SUSF);
   run.EXI = suite::FILEEX(run.SUSF);
   if (!run.EXI) con.STOPMS(kMsgNoFile);
 
-  // 6. Order.
+  // Order.
   suite::ask(con, kOrderQ, run.MSHORD);
   if (run.MSHORD.blank()) run.MSHORD.assign("z");
 
-  // 7. Start, end, increment.
+  // Start, end, increment.
   const bool traverse_words = is_exact_traverse(run.MSHORD);
   const PositionQuestions& words = traverse_words ? kTraverseWords : kSectionWords;
   suite::ask_numbers(con, words.start, {run.XSTART});
   suite::ask_numbers(con, words.end, {run.XEND});
   suite::ask_numbers(con, words.inc, {run.XINC});
 
-  // 8. Cell size.
+  // Cell size.
   suite::ask_numbers(con, kCellQ, {run.GCELL});
   if (!(run.GCELL > 0.0f)) {
     con.FREEWR({kMsgCell});
     con.STOP();
   }
 
-  // 9. Output data file.
+  // Output data file.
   suite::ask(con, kOutQ, run.FILOUT);
 
-  // 10. Gridding style.
+  // Gridding style.
   suite::ask_numbers(con, kStyleQ, {run.ISTYLE});
   // Deliberate: any other flag would make the driver re-grid a stale data
   // file; it is refused like the other rejected inputs.
@@ -166,19 +166,19 @@ void kelvane_start(Console& con, KelvaneRun& run) {
     run.ISTYLE = 0;
   }
 
-  // 11. Susceptibility model by name (case sensitive, whole buffer).
+  // Susceptibility model by name (case sensitive, whole buffer).
   if (run.SUSF.contains("mag") || run.SUSF.contains("MAG"))
     run.ISMAG = true;
   else
     run.ISMAG = run.SUSF.contains("sus") || run.SUSF.contains("SUS");
 
-  // 12. Start before end, except for a traverse point.
+  // Start before end, except for a traverse point.
   if (!traverse_words && run.XSTART > run.XEND) std::swap(run.XSTART, run.XEND);
 
-  // 13. Positions against the mesh range.
+  // Positions against the mesh range of the order.
   check_range(con, run);
 
-  // 14. Increment.
+  // Increment: refused when zero, stepped by its magnitude (sections only).
   if (!is_traverse_order(run.MSHORD)) {
     if (run.XINC == 0.0f) {
       con.FREEWR({kMsgIncrement});
@@ -192,7 +192,7 @@ int kelvane_main(Console& con) {
   return suite::run_program(con, [&] {
     KelvaneRun run;
     kelvane_start(con, run);
-    // 15. The section driver.
+    // The section driver.
     const SecgrdInput in{run.SUSF,  run.FILOUT, run.MSHORD, run.ISMAG,  run.ISTYLE, run.mesh,
                          run.model, run.GCELL,  run.XINC,   run.XSTART, run.XEND};
     SecgrdState state;

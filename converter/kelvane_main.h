@@ -30,7 +30,8 @@ struct KelvaneRun {
 // True when the order selects a traverse by its first character (t or T).
 bool is_traverse_order(const suite::Answer& mshord);
 
-// Steps 1 to 14: banner and usage, inputs, mesh load and summary, checks.
+// Everything before the section driver: banner and usage, the inputs, the
+// mesh and its summary, and the checks of the inputs.
 // Stops (suite::ProgramStop) on a rejected input; RunFailure on a failed read.
 void kelvane_start(suite::Console& con, KelvaneRun& run);
 

@@ -79,12 +79,7 @@ SectionGrid section_geometry(SectionOrder order, const suite::Mesh& m, float c, 
 
 // --- shared by the sections and the traverse --------------------------------
 
-std::string position_text(float v) {
-  const std::string f = suite::free_real(v);
-  const size_t a = f.find_first_not_of(' ');
-  const size_t b = f.find_last_not_of(' ');
-  return a == std::string::npos ? f : f.substr(a, b - a + 1);
-}
+std::string position_text(float v) { return suite::free_real_trimmed(v); }
 
 void err_line(suite::Console& con, std::string_view text) {
   con.flush();
@@ -145,7 +140,7 @@ int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& min
 
 namespace {
 
-// Step 10: the cell index of the section, 0 when the position lies outside
+// The cell index of the section, 0 when the position lies outside
 // the mesh range of its axis.
 int32_t locate_section(SectionOrder order, const suite::Mesh& m, float xout) {
   switch (order) {
@@ -161,7 +156,7 @@ int32_t locate_section(SectionOrder order, const suite::Mesh& m, float xout) {
   }
 }
 
-// Step 11: the data points of the section in cell `n` (column, row or layer).
+// The data points of the section in cell `n` (column, row or layer).
 // The loops end one cell beyond the mesh range on the high side.
 int32_t extract_section(SectionOrder order, const suite::Mesh& m, const suite::Model& sus,
                         bool ismag, int32_t n) {

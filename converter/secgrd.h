@@ -68,7 +68,7 @@ struct SecgrdState {
   std::vector<std::string> grids;  // grid file names written, in order
 };
 
-// The whole driver. Console lines as specified on con.out(); notes on
+// The whole driver. Progress lines on con.out(); notes on
 // replaced grids and failed sections on con.err(). Stops (ProgramStop) when
 // the model has no data or a position stops advancing; RunFailure when a data
 // or station file cannot be written.

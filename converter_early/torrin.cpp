@@ -46,18 +46,11 @@ constexpr Question kIncQ{6, " Enter the coordinate increment :", AnswerStyle::kF
 constexpr Question kCellQ{7, " Enter the grid cell size :", AnswerStyle::kFirstValue};
 constexpr Question kOutQ{8, " Enter name of the output data file : ", AnswerStyle::kFirstValue};
 
-// A position as the console shows it, without the blanks of its field.
-std::string text_of(float v) {
-  const std::string f = suite::free_real(v);
-  const size_t a = f.find_first_not_of(' ');
-  return a == std::string::npos ? f : f.substr(a, f.find_last_not_of(' ') - a + 1);
-}
-
 }  // namespace
 
 int run(Console& con, const Gridder& gridder) {
   return suite::run_program(con, [&] {
-    // 1. Banner and usage.
+    // Banner and usage.
     con.line(" This program reads a Tessel mesh and model file and");
     con.line(" converts it to a Corvane grid. The output grids");
     con.line(" can be generated along x, y or z coordinates");
@@ -66,7 +59,7 @@ int run(Console& con, const Gridder& gridder) {
     con.FREEWR({"   torrin mesh model order start end increment cell dataout"});
     con.FREEWR({});
 
-    // 2-4. Mesh file, mesh and its summary.
+    // The mesh, read in one pass, with torrin's skip counts and its summary.
     Answer MESHF, SUSF, MSHORD, FILOUT;
     suite::ask(con, kMeshQ, MESHF);
     if (!suite::FILEEX(MESHF)) con.STOPMS(kMsgNoFile);
@@ -76,7 +69,8 @@ int run(Console& con, const Gridder& gridder) {
     derive_mesh(mesh);
     torrin::print_mesh_summary(con, mesh);
 
-    // 5-10. Model file, order, positions, increment, cell size, output name.
+    // The other seven inputs; a zero increment or a cell size that is not
+    // positive stops the run as soon as it is read.
     suite::ask(con, kModelQ, SUSF);
     if (!suite::FILEEX(SUSF)) con.STOPMS(kMsgNoFile);
     suite::ask(con, kOrderQ, MSHORD);
@@ -97,7 +91,8 @@ int run(Console& con, const Gridder& gridder) {
     }
     suite::ask(con, kOutQ, FILOUT);
 
-    // 11-13. Model kind, position order and the range check.
+    // Model kind by name, start before end, and the positions against
+    // torrin's mesh range.
     const bool ISMAG = SUSF.contains("mag") || SUSF.contains("MAG");
     if (XSTART > XEND) {
       const float XTMP = XSTART;
@@ -124,13 +119,13 @@ int run(Console& con, const Gridder& gridder) {
       con.STOP();
     }
 
-    // 14-15. The model, susceptibilities scaled.
+    // The model, susceptibilities scaled.
     suite::load_model_strict(SUSF, SUS);
     if (ISMAG)
       for (float& v : SUS.values())
         if (v > 0.0f) v = v * 1.0e6f;
 
-    // 16. Fixed MINC arguments.
+    // MINC arguments that are the same for every section.
     MincCall call;
     call.datfil = std::string(suite::kSectionDataFile) + '\0';
     call.datfil.resize(static_cast<size_t>(Answer::kLength), ' ');
@@ -141,7 +136,7 @@ int run(Console& con, const Gridder& gridder) {
     call.DATMIN = call.DATMAX = call.GRDROT = 0.0f;
     call.IGLOG = 0;
 
-    // 17-23. The sections.
+    // One grid per section position with enough data.
     for (const float XOUT : positions) {
       const int32_t cell = locate_section(mesh, order, XOUT);
       if (cell == 0) continue;
@@ -162,8 +157,8 @@ int run(Console& con, const Gridder& gridder) {
       // Deliberate: a failed section is named on standard error; the loop
       // goes on and standard output is unchanged.
       if (status != 0) {
-        con.err() << " no grid for the section at " << text_of(XOUT) << ": MINC status " << status
-                  << ", " << minc::describe(status) << "\r\n";
+        con.err() << " no grid for the section at " << suite::free_real_trimmed(XOUT)
+                  << ": MINC status " << status << ", " << minc::describe(status) << "\r\n";
         con.err().flush();
       }
     }

@@ -44,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{std::numeric_limits<float>::max(), "  3.4028230E+38"},
         RealCase{1.0e-20f, "  1.0000000E-20"}));
 
+TEST(FreeReal, TrimmedOfItsBlanks) {
+  EXPECT_EQ(suite::free_real_trimmed(12.5f), "12.50000");
+  EXPECT_EQ(suite::free_real_trimmed(-1.0e32f), "-1.0000000E+32");
+  EXPECT_EQ(suite::free_real_trimmed(0.0f), "0.0000000E+00");
+}
+
 TEST(FreeInt, TwelveCharacterField) {
   EXPECT_EQ(suite::free_int(0), "           0");
   EXPECT_EQ(suite::free_int(-5), "          -5");

@@ -67,7 +67,7 @@ class KelvaneStart : public testing::Test {
     kelvane::KelvaneRun run;
   };
 
-  // Steps 1 to 14 on a captured console.
+  // kelvane_start on a captured console.
   static Outcome start(std::vector<std::string> args, std::string input = {}) {
     CapturedConsole cc(std::move(args), std::move(input));
     Outcome o;

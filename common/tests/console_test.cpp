@@ -8,13 +8,15 @@
 #include <new>
 #include <string>
 
-#include "common/tests/test_support.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::CapturedConsole;
 using suite::Answer;
 using suite::StopStyle;
+using suite_test::CapturedConsole;
 
 TEST(AnswerBuffer, PaddedAndCutAt80) {
   const Answer a("abc");
@@ -165,23 +167,23 @@ TEST(RunTimeFailure, MemoryFailureIsReported) {
 }
 
 TEST(FileExists, IgnoresSurroundingBlanks) {
-  common_testing::TempDir dir;
-  common_testing::write_file("here.txt", "x");
+  suite_test::TempDir dir("console", suite_test::kEnter);
+  suite_test::write_file("here.txt", "x");
   EXPECT_TRUE(suite::FILEEX(Answer("  here.txt   ")));
   EXPECT_FALSE(suite::FILEEX(Answer("gone.txt")));
   EXPECT_FALSE(suite::FILEEX(Answer()));
 }
 
 TEST(TextFiles, CreatedOrReplacedWithCrLfLines) {
-  common_testing::TempDir dir;
-  common_testing::write_file("out.txt", "old content that is longer\n");
+  suite_test::TempDir dir("console", suite_test::kEnter);
+  suite_test::write_file("out.txt", "old content that is longer\n");
   {
     suite::TextOutput out(Answer("out.txt"));
     out.FREEWR({"x,y,z,sus"});
     out.line("Station");
     out.close();
   }
-  EXPECT_EQ(common_testing::read_file("out.txt"), " x,y,z,sus\r\nStation\r\n");
+  EXPECT_EQ(suite_test::read_file("out.txt"), " x,y,z,sus\r\nStation\r\n");
   EXPECT_THROW(suite::TextOutput(Answer("no_such_dir/out.txt")), suite::RunFailure);
   EXPECT_THROW(suite::FileSource(Answer("no_such_file.txt")), suite::RunFailure);
   std::filesystem::create_directory("adir");

@@ -10,14 +10,16 @@
 
 #include "common/console.h"
 #include "common/stop.h"
-#include "common/tests/test_support.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::CapturedConsole;
 using suite::Answer;
 using suite::AnswerStyle;
 using suite::Question;
+using suite_test::CapturedConsole;
 
 TEST(DialogueText, ArgumentOrPromptWithTheRowsStyle) {
   CapturedConsole cc({"arg one"}, "\n  typed  value\n second third\n");

@@ -10,14 +10,16 @@
 #include <string>
 
 #include "common/stop.h"
-#include "common/tests/test_support.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::read_file;
+using suite_test::read_file;
 
 TEST(SectionDataFile, ThreeLittleEndianWordsPerPointAndNothingElse) {
-  common_testing::TempDir dir;
+  suite_test::TempDir dir("section_data_file", suite_test::kEnter);
   suite::SectionDataFile f("grddat.dat", 11);
   f.put(1.5f, -2.0f, 1.0e-32f);
   f.put(0.0f, 4096.25f, -1.0e32f);
@@ -32,15 +34,15 @@ TEST(SectionDataFile, ThreeLittleEndianWordsPerPointAndNothingElse) {
 }
 
 TEST(SectionDataFile, ReplacesAnEarlierFile) {
-  common_testing::TempDir dir;
-  common_testing::write_file("grddat.dat", std::string(100, 'x'));
+  suite_test::TempDir dir("section_data_file", suite_test::kEnter);
+  suite_test::write_file("grddat.dat", std::string(100, 'x'));
   suite::SectionDataFile f("grddat.dat", 10);
   f.close();
   EXPECT_EQ(read_file("grddat.dat"), "");
 }
 
 TEST(SectionDataFile, LargerThanItsBufferStaysInOrder) {
-  common_testing::TempDir dir;
+  suite_test::TempDir dir("section_data_file", suite_test::kEnter);
   suite::SectionDataFile f("grddat.dat", 10);
   constexpr int32_t kPoints = 20000;  // 240000 bytes: several buffer loads
   for (int32_t i = 0; i < kPoints; ++i) f.put(static_cast<float>(i), 0.0f, 0.0f);
@@ -63,7 +65,7 @@ class SectionDataFileFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(SectionDataFileFailure, NamesTheFileAndTheUnit) {
   const FailureCase& c = GetParam();
-  common_testing::TempDir dir;
+  suite_test::TempDir dir("section_data_file", suite_test::kEnter);
   std::filesystem::create_directory("grddat.dat");
   try {
     suite::SectionDataFile f(c.path, 11);

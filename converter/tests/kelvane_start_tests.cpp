@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "common/tests/test_support.h"
 #include "converter/kelvane_main.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::CapturedConsole;
-using common_testing::read_file;
-using common_testing::TempDir;
-using common_testing::write_file;
+using suite_test::CapturedConsole;
+using suite_test::read_file;
+using suite_test::write_file;
 
 const std::string kExamples = std::string(SUITE_SOURCE_DIR) + "/examples/";
 
@@ -77,7 +78,7 @@ class KelvaneStart : public testing::Test {
     return o;
   }
 
-  TempDir dir;
+  suite_test::TempDir dir{"kelvane_start", suite_test::kEnter};
 };
 
 std::vector<std::string> args9(const char* order, const char* s, const char* e, const char* inc,
@@ -306,7 +307,7 @@ class KelvaneProgram : public testing::Test {
       if (s[n] == '\n' && (n == 0 || s[n - 1] != '\r')) return false;
     return true;
   }
-  TempDir dir;
+  suite_test::TempDir dir{"kelvane_start", suite_test::kEnter};
   std::string out, err;
   const std::string mesh = kExamples + "mesh.msh";
   const std::string model = kExamples + "model_sus.den";

@@ -141,11 +141,11 @@ class TorrinExtract : public ::testing::TestWithParam<ExtractCase> {};
 
 TEST_P(TorrinExtract, PointsOfTheSection) {
   const ExtractCase& c = GetParam();
-  torrin_test::WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   const suite::Mesh m = torrin_test::make_mesh(torrin_test::small_shape());
   const suite::Model sus = torrin_test::make_model(m, sample_value);
   EXPECT_EQ(torrin::extract_section(m, sus, c.order, c.cell, suite::kSectionDataFile), c.ndat);
-  const std::vector<float> w = torrin_test::floats_of(dir.read(suite::kSectionDataFile));
+  const std::vector<float> w = suite_test::read_floats(dir.read(suite::kSectionDataFile));
   ASSERT_EQ(w.size(), static_cast<size_t>(3 * c.ndat));
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(w[static_cast<size_t>(n)], c.first[n]) << n;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TorrinExtract, UnwritableDataFileIsARunFailure) {
-  torrin_test::WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   const suite::Mesh m = torrin_test::make_mesh(torrin_test::small_shape());
   const suite::Model sus = torrin_test::make_model(m, sample_value);
   EXPECT_THROW((void)torrin::extract_section(m, sus, Order::kX, 5, "no_such_dir/grddat.dat"),

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace gridout {
 namespace {
 
 using minc::kKelvaneEngine;
 using minc::kTorrinEngine;
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::word_at;
+using suite_test::read_bytes;
+using suite_test::word_at;
 
 constexpr float kDval = -99999.0f;
 
@@ -47,7 +47,7 @@ std::vector<float> row_values(const std::vector<unsigned char>& b, size_t start,
 }
 
 TEST(Geoout, HeaderBytesOfA3x2Grid) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, 1);
   ASSERT_TRUE(w.ok);
@@ -81,7 +81,7 @@ TEST(Geoout, HeaderBytesOfA3x2Grid) {
 }
 
 TEST(Geoout, RowOrderFollowsNohead) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   for (int32_t nohead : {0, 2, -1}) {
     const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, nohead);
@@ -104,7 +104,7 @@ struct ValueCase {
 class GeooutValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(GeooutValues, NullsLogarithmsAndLimits) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const ValueCase& c = GetParam();
   const Written w = write_memory<kKelvaneEngine>(c.grid, 2, 2, c.iglog, 1);
   ASSERT_TRUE(w.ok);
@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, kDval, 5, 6, 7, 8, 9, 10, 11, 12};
-  testing_support::write_floats("rows.tmp", g);
+  suite_test::write_floats("rows.tmp", g);
   WordFile rows;
   ASSERT_TRUE(rows.open("rows.tmp", WordFile::Mode::Read));
   rows.seek(20);  // the writer positions the file at its start itself
@@ -177,8 +177,8 @@ TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
 }
 
 TEST(Geoout, ShortRowFileIsReportedAsAFailure) {
-  CwdSandbox box;
-  testing_support::write_floats("rows.tmp", {1, 2, 3});
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
+  suite_test::write_floats("rows.tmp", {1, 2, 3});
   WordFile rows;
   ASSERT_TRUE(rows.open("rows.tmp", WordFile::Mode::Read));
   float mn = 0, mx = 0;
@@ -187,7 +187,7 @@ TEST(Geoout, ShortRowFileIsReportedAsAFailure) {
 }
 
 TEST(Geoout, UnwritableNameIsReportedAsAFailure) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   float mn = 0, mx = 0;
   const float g[1] = {1};
   EXPECT_FALSE(GEOOUT<kKelvaneEngine>(nullptr, "no/such/dir.grd", 15, nullptr, 1, 1, g, 0, 0, 1, 1,
@@ -229,7 +229,7 @@ TEST(Geoout, LongNamesAreCutTo511Characters) {
 }
 
 TEST(GeooutTorrin, NoheadZeroWritesHeaderWithReversedRowsAndOneSpacing) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   const Written w = write_memory<kTorrinEngine>(g, 3, 2, 1, 0, kDval, std::string("t.grd\0", 6));
   ASSERT_TRUE(w.ok);
@@ -243,7 +243,7 @@ TEST(GeooutTorrin, NoheadZeroWritesHeaderWithReversedRowsAndOneSpacing) {
 }
 
 TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   for (int32_t nohead : {1, 5}) {
     std::vector<float> z(3);
@@ -261,7 +261,7 @@ TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
 }
 
 TEST(WriteGrid, InMemoryGridWithTheNullOfTheFile) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {kNull, 2, 3, 4};
   float mn = 0, mx = 0;
   ASSERT_TRUE(write_grid("nn.grd", g.data(), 2, 2, 0, 0, 1, 1, mn, mx));

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::read_text;
-using testing_support::word_at;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kNull = -1.0e32f;
 constexpr float kDval = -99999.0f;
@@ -124,7 +124,7 @@ MincArgs driver_args(const std::vector<char>& out, const std::vector<char>& dat,
 
 class SectionWithRadius : public ::testing::TestWithParam<int32_t> {
  protected:
-  CwdSandbox sandbox_;
+  suite_test::TempDir sandbox_{"minc", suite_test::kEnter};
 };
 
 TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
@@ -138,7 +138,7 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   ASSERT_EQ(minc_run<kKelvaneEngine>(a), 0);
   EXPECT_EQ(sandbox_.entries(), (std::set<std::string>{"grddat.dat", "sec_250.grd", "minc.log"}));
 
-  const std::string log = read_text("minc.log");
+  const std::string log = read_file("minc.log");
   EXPECT_NE(log.find(" half window              13\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" total columns           177\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" total rows               77\r\n"), std::string::npos) << log;
@@ -197,7 +197,7 @@ TEST(MincCleanup, NoScratchFileAfterAnyFailure) {
   for (const EngineVariant* v : {&kKelvaneEngine, &kTorrinEngine}) {
     for (const float radius : {0.0f, 125.0f}) {
       for (const Case& tc : cases) {
-        CwdSandbox box;
+        suite_test::TempDir box{"minc", suite_test::kEnter};
         write_floats("grddat.dat", s.records);
         const std::vector<char> out = name_buf("sec.grd"), dat = name_buf(tc.data);
         float dmin = 0.0f, dmax = 0.0f;

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/temp_cwd.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using minc_test::read_bytes;
-using minc_test::read_text;
-using minc_test::TempCwd;
-using minc_test::word_at;
-using minc_test::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 
@@ -112,7 +112,7 @@ MincRun run_case(const GridCase& c) {
   a.grdrot = 0.0f;
   r.ierr = c.variant == &kKelvaneEngine ? minc_run<kKelvaneEngine>(a) : minc_run<kTorrinEngine>(a);
   r.grid = read_grid("out.grd");
-  r.log = read_text("minc.log");
+  r.log = read_file("minc.log");
   return r;
 }
 
@@ -120,7 +120,7 @@ class MincRadius0 : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(MincRadius0, GridsEndToEnd) {
   const GridCase& c = GetParam();
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   const MincRun r = run_case(c);
   ASSERT_EQ(r.ierr, 0);
   ASSERT_EQ(r.grid.nc, c.nc);
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 // One block: the log ends with one empty line, the header and one figures
 // line showing tier 1 in column 5 and section 1 in column 11.
 TEST(MincRadius0Log, OneBlockLines) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   const MincRun r = run_case({"OneBlock", &kKelvaneEngine, 30, 20, 2, 1});
   ASSERT_EQ(r.ierr, 0);
   ASSERT_GE(r.log.size(), 95u);
@@ -209,7 +209,7 @@ TEST(MincRadius0Log, OneBlockLines) {
 // The count of diverging sweeps is the only state a call leaves behind:
 // with the same count at the start, a call reproduces its grid.
 TEST(MincRadius0Log, DivergenceCountIsTheOnlyCarriedState) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   MincContext& ctx = context<kKelvaneEngine>();
   ctx.persist.ICONV = 0;
   const MincRun first = run_case({"OneBlock", &kKelvaneEngine, 60, 45, 3, 1});

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::word_at;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kNull = -1.0e32f;
 constexpr float kDval = -99999.0f;
@@ -127,7 +127,7 @@ int32_t call_minc(const EngineVariant& v, const Call& c, float& datmin, float& d
 
 class RotatedMinc : public ::testing::TestWithParam<const EngineVariant*> {
  protected:
-  CwdSandbox sandbox_;
+  suite_test::TempDir sandbox_{"minc", suite_test::kEnter};
 };
 
 // The rotated lattice is laid around the data and resampled onto the

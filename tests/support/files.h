@@ -21,10 +21,13 @@ void write_file(const std::string& path, std::string_view content);
 void write_floats(const std::string& path, const std::vector<float>& values);
 [[nodiscard]] std::vector<float> read_floats(std::string_view bytes, size_t offset = 0);
 
-// The word of type T at byte offset `off`; a value-initialised T when the
-// bytes end before it.
-template <typename T>
-[[nodiscard]] T word_at(std::string_view bytes, size_t off) {
+// The content of a file as bytes; empty when it cannot be read.
+[[nodiscard]] std::vector<unsigned char> read_bytes(const std::string& path);
+
+// The word of type T at byte offset `off` of a byte string or byte vector; a
+// value-initialised T when the bytes end before it.
+template <typename T, typename Bytes>
+[[nodiscard]] T word_at(const Bytes& bytes, size_t off) {
   T v{};
   if (off + sizeof v <= bytes.size()) std::memcpy(&v, bytes.data() + off, sizeof v);
   return v;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,11 +73,10 @@ std::string TempDir::read(std::string_view name) const { return read_file(file(n
 
 bool TempDir::exists(std::string_view name) const { return file_exists(file(name)); }
 
-std::vector<std::string> TempDir::entries() const {
-  std::vector<std::string> names;
+std::set<std::string> TempDir::entries() const {
+  std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(path_))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
+    names.insert(e.path().filename().string());
   return names;
 }
 

@@ -4,9 +4,9 @@
 // end only by the exact path mkdtemp gave, after leaving it.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace suite_test {
 
@@ -28,8 +28,8 @@ class TempDir {
   // The content of a file of the directory; empty when there is none.
   [[nodiscard]] std::string read(std::string_view name) const;
   [[nodiscard]] bool exists(std::string_view name) const;
-  // The names of the directory's entries, sorted.
-  [[nodiscard]] std::vector<std::string> entries() const;
+  // The names of the directory's entries.
+  [[nodiscard]] std::set<std::string> entries() const;
 
  private:
   std::string path_;

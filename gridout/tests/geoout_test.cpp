@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gridout/grid_header.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,29 +54,29 @@ TEST(Geoout, HeaderBytesOfA3x2Grid) {
   ASSERT_TRUE(w.ok);
   ASSERT_EQ(w.bytes.size(), 536u);
   const auto& b = w.bytes;
-  EXPECT_EQ(word_at<int32_t>(b, 0), 4);
-  EXPECT_EQ(word_at<int32_t>(b, 4), 2);
-  EXPECT_EQ(word_at<int32_t>(b, 8), 3);
-  EXPECT_EQ(word_at<int32_t>(b, 12), 2);
-  EXPECT_EQ(word_at<int32_t>(b, 16), 1);
-  EXPECT_EQ(word_at<double>(b, 20), 2.5);
-  EXPECT_EQ(word_at<double>(b, 28), static_cast<double>(0.75f));
-  EXPECT_EQ(word_at<double>(b, 36), 100.0);
-  EXPECT_EQ(word_at<double>(b, 44), static_cast<double>(200.5f));
-  EXPECT_EQ(word_at<double>(b, 52), 0.0);
-  EXPECT_EQ(word_at<double>(b, 60), 0.0);
-  EXPECT_EQ(word_at<double>(b, 68), 1.0);
-  for (size_t i = 76; i < 140; ++i) ASSERT_EQ(b[i], ' ') << i;
-  for (size_t i = 140; i < 160; ++i) ASSERT_EQ(b[i], 0) << i;
-  EXPECT_EQ(word_at<float>(b, 160), 1.0f);
-  EXPECT_EQ(word_at<float>(b, 164), 6.0f);
-  EXPECT_EQ(word_at<uint32_t>(b, 168), 0xF49DC5AEu);
-  EXPECT_EQ(word_at<uint32_t>(b, 172), 0xF49DC5AEu);
-  EXPECT_EQ(word_at<double>(b, 176), static_cast<double>(-1.0e32f));
-  EXPECT_EQ(word_at<int32_t>(b, 184), 0);
-  for (size_t i = 188; i < 512; ++i) ASSERT_EQ(b[i], ' ') << i;
-  EXPECT_EQ(row_values(b, 512, 3, 0), (std::vector<float>{1, 2, 3}));
-  EXPECT_EQ(row_values(b, 512, 3, 1), (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(word_at<int32_t>(b, kOffValueSize), 4);
+  EXPECT_EQ(word_at<int32_t>(b, kOffTwo), 2);
+  EXPECT_EQ(word_at<int32_t>(b, kOffNc), 3);
+  EXPECT_EQ(word_at<int32_t>(b, kOffNr), 2);
+  EXPECT_EQ(word_at<int32_t>(b, kOffRowOrder), 1);
+  EXPECT_EQ(word_at<double>(b, kOffDelx), 2.5);
+  EXPECT_EQ(word_at<double>(b, kOffDely), static_cast<double>(0.75f));
+  EXPECT_EQ(word_at<double>(b, kOffXo), 100.0);
+  EXPECT_EQ(word_at<double>(b, kOffYo), static_cast<double>(200.5f));
+  EXPECT_EQ(word_at<double>(b, kOffZero1), 0.0);
+  EXPECT_EQ(word_at<double>(b, kOffZero2), 0.0);
+  EXPECT_EQ(word_at<double>(b, kOffOne), 1.0);
+  for (size_t i = kOffText1; i < kOffInts; ++i) ASSERT_EQ(b[i], ' ') << i;
+  for (size_t i = kOffInts; i < kOffMin; ++i) ASSERT_EQ(b[i], 0) << i;
+  EXPECT_EQ(word_at<float>(b, kOffMin), 1.0f);
+  EXPECT_EQ(word_at<float>(b, kOffMax), 6.0f);
+  EXPECT_EQ(word_at<uint32_t>(b, kOffNull1), 0xF49DC5AEu);
+  EXPECT_EQ(word_at<uint32_t>(b, kOffNull2), 0xF49DC5AEu);
+  EXPECT_EQ(word_at<double>(b, kOffNullD), static_cast<double>(-1.0e32f));
+  EXPECT_EQ(word_at<int32_t>(b, kOffLast), 0);
+  for (size_t i = kOffText3; i < kGridHeaderBytes; ++i) ASSERT_EQ(b[i], ' ') << i;
+  EXPECT_EQ(row_values(b, kGridHeaderBytes, 3, 0), (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(row_values(b, kGridHeaderBytes, 3, 1), (std::vector<float>{4, 5, 6}));
   EXPECT_EQ(w.datmin, 1.0f);
   EXPECT_EQ(w.datmax, 6.0f);
 }
@@ -86,10 +87,10 @@ TEST(Geoout, RowOrderFollowsNohead) {
   for (int32_t nohead : {0, 2, -1}) {
     const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, nohead);
     ASSERT_EQ(w.bytes.size(), 536u);
-    EXPECT_EQ(word_at<int32_t>(w.bytes, 16), -2);
-    EXPECT_EQ(word_at<double>(w.bytes, 44), static_cast<double>(200.5f));  // still YO
-    EXPECT_EQ(row_values(w.bytes, 512, 3, 0), (std::vector<float>{4, 5, 6}));
-    EXPECT_EQ(row_values(w.bytes, 512, 3, 1), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(word_at<int32_t>(w.bytes, kOffRowOrder), -2);
+    EXPECT_EQ(word_at<double>(w.bytes, kOffYo), static_cast<double>(200.5f));  // still YO
+    EXPECT_EQ(row_values(w.bytes, kGridHeaderBytes, 3, 0), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(row_values(w.bytes, kGridHeaderBytes, 3, 1), (std::vector<float>{1, 2, 3}));
   }
 }
 
@@ -108,12 +109,12 @@ TEST_P(GeooutValues, NullsLogarithmsAndLimits) {
   const ValueCase& c = GetParam();
   const Written w = write_memory<kKelvaneEngine>(c.grid, 2, 2, c.iglog, 1);
   ASSERT_TRUE(w.ok);
-  std::vector<float> got = row_values(w.bytes, 512, 2, 0);
-  const std::vector<float> r2 = row_values(w.bytes, 512, 2, 1);
+  std::vector<float> got = row_values(w.bytes, kGridHeaderBytes, 2, 0);
+  const std::vector<float> r2 = row_values(w.bytes, kGridHeaderBytes, 2, 1);
   got.insert(got.end(), r2.begin(), r2.end());
   EXPECT_EQ(got, c.written);
-  EXPECT_EQ(word_at<float>(w.bytes, 160), c.datmin);
-  EXPECT_EQ(word_at<float>(w.bytes, 164), c.datmax);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMin), c.datmin);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMax), c.datmax);
   EXPECT_EQ(w.datmin, c.datmin);
   EXPECT_EQ(w.datmax, c.datmax);
 }
@@ -234,12 +235,12 @@ TEST(GeooutTorrin, NoheadZeroWritesHeaderWithReversedRowsAndOneSpacing) {
   const Written w = write_memory<kTorrinEngine>(g, 3, 2, 1, 0, kDval, std::string("t.grd\0", 6));
   ASSERT_TRUE(w.ok);
   ASSERT_EQ(w.bytes.size(), 536u);
-  EXPECT_EQ(word_at<int32_t>(w.bytes, 16), -2);
-  EXPECT_EQ(word_at<double>(w.bytes, 20), 2.5);
-  EXPECT_EQ(word_at<double>(w.bytes, 28), 2.5);
-  EXPECT_EQ(word_at<float>(w.bytes, 160), 1.0f);
-  EXPECT_EQ(word_at<float>(w.bytes, 164), 6.0f);
-  EXPECT_EQ(row_values(w.bytes, 512, 3, 0), (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(word_at<int32_t>(w.bytes, kOffRowOrder), -2);
+  EXPECT_EQ(word_at<double>(w.bytes, kOffDelx), 2.5);
+  EXPECT_EQ(word_at<double>(w.bytes, kOffDely), 2.5);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMin), 1.0f);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMax), 6.0f);
+  EXPECT_EQ(row_values(w.bytes, kGridHeaderBytes, 3, 0), (std::vector<float>{4, 5, 6}));
 }
 
 TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
@@ -267,8 +268,8 @@ TEST(WriteGrid, InMemoryGridWithTheNullOfTheFile) {
   ASSERT_TRUE(write_grid("nn.grd", g.data(), 2, 2, 0, 0, 1, 1, mn, mx));
   const auto b = read_bytes("nn.grd");
   ASSERT_EQ(b.size(), 528u);
-  EXPECT_EQ(word_at<int32_t>(b, 16), 1);
-  EXPECT_EQ(word_at<uint32_t>(b, 512), 0xF49DC5AEu);
+  EXPECT_EQ(word_at<int32_t>(b, kOffRowOrder), 1);
+  EXPECT_EQ(word_at<uint32_t>(b, kGridHeaderBytes), 0xF49DC5AEu);
   EXPECT_EQ(mn, 2.0f);
   EXPECT_EQ(mx, 4.0f);
 }

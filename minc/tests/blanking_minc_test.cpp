@@ -13,6 +13,8 @@
 
 #include "minc/minc.h"
 #include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/name_buffer.h"
 #include "tests/support/temp_dir.h"
 
 namespace minc {
@@ -69,37 +71,10 @@ struct Section {
   }
 };
 
-struct OutGrid {
-  int32_t nc = 0, nr = 0;
-  std::vector<float> v;
-  float at(int32_t i, int32_t j) const { return v[static_cast<size_t>((j - 1) * nc + i - 1)]; }
-};
-
-OutGrid read_grid(const std::string& name) {
-  const std::vector<unsigned char> b = read_bytes(name);
-  OutGrid g;
-  g.nc = word_at<int32_t>(b, 8);
-  g.nr = word_at<int32_t>(b, 12);
-  if (word_at<int32_t>(b, 16) != 1 ||
-      b.size() != 512 + 4 * static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr))
-    return g;
-  g.v.resize(static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr));
-  std::memcpy(g.v.data(), b.data() + 512, 4 * g.v.size());
-  return g;
-}
-
-std::vector<char> name_buf(const char* name) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name, std::strlen(name));
-  b[std::strlen(name)] = '\0';
-  return b;
-}
-
 // The arguments of the kelvane section driver: channel 1 of 1, null
 // -99999, rows in order, no rotation, equal cell sizes, 80-byte names.
-MincArgs driver_args(const std::vector<char>& out, const std::vector<char>& dat, float cell,
-                     int32_t nc, int32_t nr, float radius, int32_t iglog, float* dmin,
-                     float* dmax) {
+MincArgs driver_args(const std::string& out, const std::string& dat, float cell, int32_t nc,
+                     int32_t nr, float radius, int32_t iglog, float* dmin, float* dmax) {
   MincArgs a;
   a.outfil = out.data();
   a.outfil_len = 80;
@@ -131,7 +106,8 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   const int32_t iglog = GetParam();
   const Section s;
   write_floats("grddat.dat", s.records);
-  const std::vector<char> out = name_buf("sec_250.grd"), dat = name_buf("grddat.dat");
+  const std::string out = suite_test::name_buffer("sec_250.grd"),
+                    dat = suite_test::name_buffer("grddat.dat");
   float dmin = 0.0f, dmax = 0.0f;
   // Grid cell 10 m: 151 x 51 nodes; radius 5 x the largest cell, 125 m.
   const MincArgs a = driver_args(out, dat, 10.0f, 151, 51, 125.0f, iglog, &dmin, &dmax);
@@ -143,8 +119,9 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   EXPECT_NE(log.find(" total columns           177\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" total rows               77\r\n"), std::string::npos) << log;
 
-  const OutGrid g = read_grid("sec_250.grd");
-  ASSERT_EQ(g.v.size(), 151u * 51u);
+  const suite_test::GridFile g = suite_test::read_grid_file("sec_250.grd");
+  ASSERT_EQ(g.row_order, 1);
+  ASSERT_EQ(g.stored.size(), 151u * 51u);
   auto node = [&](float x, float y) {
     return g.at(static_cast<int32_t>(std::lround((x - Section::kX0) / 10.0f)) + 1,
                 static_cast<int32_t>(std::lround(y / 10.0f)) + 1);
@@ -170,7 +147,7 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   EXPECT_LT(dmin, dmax);
   EXPECT_GT(dmin, s.vmin - 20.0f);
   EXPECT_LT(dmax, s.vmax + 20.0f);
-  EXPECT_EQ(word_at<float>(read_bytes("sec_250.grd"), 160), dmin);
+  EXPECT_EQ(suite_test::read_grid_file("sec_250.grd").vmin, dmin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Iglog, SectionWithRadius, ::testing::Values(1, 2),
@@ -199,7 +176,8 @@ TEST(MincCleanup, NoScratchFileAfterAnyFailure) {
       for (const Case& tc : cases) {
         suite_test::TempDir box{"minc", suite_test::kEnter};
         write_floats("grddat.dat", s.records);
-        const std::vector<char> out = name_buf("sec.grd"), dat = name_buf(tc.data);
+        const std::string out = suite_test::name_buffer("sec.grd"),
+                          dat = suite_test::name_buffer(tc.data);
         float dmin = 0.0f, dmax = 0.0f;
         MincArgs a = driver_args(out, dat, 10.0f, tc.nc, tc.nr, radius, 1, &dmin, &dmax);
         a.xoi = tc.x0;

@@ -13,6 +13,7 @@
 
 #include "minc/minc.h"
 #include "tests/support/files.h"
+#include "tests/support/name_buffer.h"
 #include "tests/support/temp_dir.h"
 
 namespace minc {
@@ -24,17 +25,9 @@ using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 
-// An 80-byte blank-padded name buffer, with or without the NUL.
-std::vector<char> name_buf(const std::string& name, bool nul) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name.data(), name.size());
-  if (nul) b[name.size()] = '\0';
-  return b;
-}
-
 struct Call {
-  std::vector<char> out = name_buf("out.grd", true);
-  std::vector<char> dat = name_buf("data.bin", true);
+  std::string out = suite_test::name_buffer("out.grd", true);
+  std::string dat = suite_test::name_buffer("data.bin", true);
   MincArgs a;
   Call() {
     a.xoi = 1000.0f;
@@ -102,9 +95,10 @@ TEST_P(MincEarlyEnd, EveryReachableEarlyEndLeavesNoScratchFile) {
        [](Call&) {
          write_floats("data.bin", {1010, 2010, kDval});
        }},
-      {"blank_data_name", -1000, [](Call& c) { c.dat = name_buf("", false); }},
-      {"nul_first_data_name", -1000, [](Call& c) { c.dat = name_buf("", true); }},
-      {"one_character_data_name", -1000, [](Call& c) { c.dat = name_buf("d", false); }},
+      {"blank_data_name", -1000, [](Call& c) { c.dat = suite_test::name_buffer("", false); }},
+      {"nul_first_data_name", -1000, [](Call& c) { c.dat = suite_test::name_buffer("", true); }},
+      {"one_character_data_name", -1000,
+       [](Call& c) { c.dat = suite_test::name_buffer("d", false); }},
       {"no_layout", -1001,
        [](Call& c) {
          c.a.nci = 100000;
@@ -284,7 +278,7 @@ TEST(MincRotation, RotatedGridNeedsANulTerminatedDataName) {
   write_floats("data.bin", {1010.0f, 2010.0f, 5.0f, 1020.0f, 2015.0f, 6.0f});
   Call call;
   call.a.grdrot = 30.0f;
-  call.dat = name_buf("data.bin", false);
+  call.dat = suite_test::name_buffer("data.bin", false);
   EXPECT_EQ(call.run(kKelvaneEngine), -1000);
   EXPECT_TRUE(no_scratch_left(box));
 }

@@ -11,6 +11,8 @@
 #include "minc/context.h"
 #include "minc/minc.h"
 #include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/name_buffer.h"
 #include "tests/support/temp_dir.h"
 
 namespace minc {
@@ -24,16 +26,9 @@ using suite_test::write_floats;
 constexpr float kDval = -99999.0f;
 constexpr float kNullOut = -1.0e32f;
 
-std::vector<char> nul_name(const std::string& name) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name.data(), name.size());
-  b[name.size()] = '\0';
-  return b;
-}
-
 int32_t run_minc(const EngineVariant& v, MincArgs a) {
-  std::vector<char> out = nul_name("thin.grd");
-  std::vector<char> dat = nul_name("thin.dat");
+  std::string out = suite_test::name_buffer("thin.grd");
+  std::string dat = suite_test::name_buffer("thin.dat");
   a.outfil = out.data();
   a.outfil_len = 80;
   a.datfil = dat.data();
@@ -148,8 +143,9 @@ TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
   const size_t off = headerless ? 0 : 512;
   ASSERT_EQ(g.size(), off + 4u * static_cast<size_t>(c.nc) * static_cast<size_t>(c.nr));
   if (!headerless) {
-    EXPECT_EQ(word_at<int32_t>(g, 8), c.nc);
-    EXPECT_EQ(word_at<int32_t>(g, 12), c.nr);
+    const std::string bytes(g.begin(), g.end());
+    EXPECT_EQ(suite_test::read_grid(bytes).nc, c.nc);
+    EXPECT_EQ(suite_test::read_grid(bytes).nr, c.nr);
   }
   int32_t valued = 0;
   for (size_t k = off; k < g.size(); k += 4) {

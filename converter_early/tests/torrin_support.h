@@ -15,6 +15,7 @@
 #include "common/section_data_file.h"
 #include "converter_early/torrin.h"
 #include "tests/support/files.h"
+#include "tests/support/mesh_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace torrin_test {
@@ -52,26 +53,7 @@ inline std::string mesh_text(const MeshShape& s) {
 
 // The mesh in memory, derived as torrin derives it.
 inline suite::Mesh make_mesh(const MeshShape& s) {
-  suite::Mesh m;
-  m.MX = static_cast<int32_t>(s.xw.size());
-  m.MY = static_cast<int32_t>(s.yw.size());
-  m.MZ = static_cast<int32_t>(s.zw.size());
-  m.XOR = s.xor_;
-  m.YOR = s.yor;
-  m.ZOR = s.zor;
-  m.XMESH = suite::RealArray(m.MX);
-  m.YMESH = suite::RealArray(m.MY);
-  m.ZMESH = suite::RealArray(m.MZ);
-  for (int32_t i = 1; i <= m.MX; ++i) m.XMESH(i) = s.xw[static_cast<size_t>(i - 1)];
-  for (int32_t j = 1; j <= m.MY; ++j) m.YMESH(j) = s.yw[static_cast<size_t>(j - 1)];
-  for (int32_t k = 1; k <= m.MZ; ++k) m.ZMESH(k) = s.zw[static_cast<size_t>(k - 1)];
-  m.XNODE = suite::RealArray(m.MX + 1);
-  m.YNODE = suite::RealArray(m.MY + 1);
-  m.ZNODE = suite::RealArray(m.MZ + 1);
-  m.XMIDPT = suite::RealArray(m.MX);
-  m.YMIDPT = suite::RealArray(m.MY);
-  m.ZMIDPT = suite::RealArray(m.MZ);
-  suite::compute_boundaries(m);
+  suite::Mesh m = suite_test::make_mesh(s.xor_, s.xw, s.yor, s.yw, s.zor, s.zw);
   torrin::derive_mesh(m);
   return m;
 }

@@ -77,16 +77,29 @@ void put_F(std::string& line, float v, int32_t w, int32_t d) {
   right_justify(line, s, w);
 }
 
-void put_E(std::string& line, float v, int32_t w, int32_t d) {
-  if (d < 1) d = 1;
+namespace {
+
+// Starts an exponent-form field: a value that is not finite is written as
+// the whole field (false); otherwise `s` gets the minus sign of a negative
+// value and `x` the magnitude.
+bool exponent_field_start(std::string& line, float v, int32_t w, std::string& s, double& x) {
   if (!std::isfinite(v)) {
     right_justify(line, non_finite(v), w);
-    return;
+    return false;
   }
-  const bool neg = v < 0.0f;
-  const double x = std::fabs(static_cast<double>(v));
+  if (v < 0.0f) s.push_back('-');
+  x = std::fabs(static_cast<double>(v));
+  return true;
+}
+
+}  // namespace
+
+void put_E(std::string& line, float v, int32_t w, int32_t d) {
+  if (d < 1) d = 1;
   std::string s;
-  if (neg) s.push_back('-');
+  double x = 0.0;
+  if (!exponent_field_start(line, v, w, s, x)) return;
+  const bool neg = v < 0.0f;
   s.append("0.");
   int exp = 0;
   if (x != 0.0) {
@@ -106,14 +119,9 @@ void put_E(std::string& line, float v, int32_t w, int32_t d) {
 
 void put_1PE(std::string& line, float v, int32_t w, int32_t d) {
   if (d < 0) d = 0;
-  if (!std::isfinite(v)) {
-    right_justify(line, non_finite(v), w);
-    return;
-  }
-  const bool neg = v < 0.0f;
-  const double x = std::fabs(static_cast<double>(v));
   std::string s;
-  if (neg) s.push_back('-');
+  double x = 0.0;
+  if (!exponent_field_start(line, v, w, s, x)) return;
   int exp = 0;
   if (x != 0.0) {
     const int sig = d + 1 > 40 ? 40 : d + 1;

@@ -34,16 +34,7 @@ class Scanner {
 
   Token next() {
     for (;;) {
-      if (!have_line_) {
-        if (!src_.next_line(line_)) return Token{};
-        have_line_ = true;
-        pos_ = 0;
-      }
-      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
-      if (pos_ >= line_.size()) {
-        have_line_ = false;
-        continue;
-      }
+      if (!at_next_character()) return Token{};
       const char c = line_[pos_];
       if (c == ',') {
         ++pos_;
@@ -69,54 +60,42 @@ class Scanner {
 
   // The first value as text for ASKTOK: quotes allowed.
   bool first_text(Answer& out) {
-    for (;;) {
-      if (!have_line_) {
-        if (!src_.next_line(line_)) return false;
-        have_line_ = true;
-        pos_ = 0;
-      }
-      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
-      if (pos_ >= line_.size()) {
-        have_line_ = false;
-        continue;
-      }
-      const char c = line_[pos_];
-      if (c == ',' || lone_slash(pos_)) return true;  // null or slash: out unchanged
-      // An optional repeat count r* in front of the value.
-      size_t p = pos_;
-      while (p < line_.size() && is_digit(line_[p])) ++p;
-      if (p > pos_ && p < line_.size() && line_[p] == '*') {
-        const size_t after = p + 1;
-        if (after >= line_.size() || ends_value(line_[after])) return true;  // r*: null
-        pos_ = after;
-      }
-      const char q = line_[pos_];
-      if (q == '\'' || q == '"') {
-        std::string text;
-        size_t i = pos_ + 1;
-        while (i < line_.size()) {
-          if (line_[i] == q) {
-            if (i + 1 < line_.size() && line_[i + 1] == q) {
-              text.push_back(q);
-              i += 2;
-              continue;
-            }
-            break;
+    if (!at_next_character()) return false;
+    const char c = line_[pos_];
+    if (c == ',' || lone_slash(pos_)) return true;  // null or slash: out unchanged
+    // An optional repeat count r* in front of the value.
+    size_t p = pos_;
+    while (p < line_.size() && is_digit(line_[p])) ++p;
+    if (p > pos_ && p < line_.size() && line_[p] == '*') {
+      const size_t after = p + 1;
+      if (after >= line_.size() || ends_value(line_[after])) return true;  // r*: null
+      pos_ = after;
+    }
+    const char q = line_[pos_];
+    if (q == '\'' || q == '"') {
+      std::string text;
+      size_t i = pos_ + 1;
+      while (i < line_.size()) {
+        if (line_[i] == q) {
+          if (i + 1 < line_.size() && line_[i + 1] == q) {
+            text.push_back(q);
+            i += 2;
+            continue;
           }
-          text.push_back(line_[i]);
-          ++i;
+          break;
         }
-        // Deliberate: a quote left open ends its value at the end of the line.
-        out.assign(text);
-        return true;
+        text.push_back(line_[i]);
+        ++i;
       }
-      const size_t start = pos_;
-      while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' &&
-             !lone_slash(pos_))
-        ++pos_;
-      out.assign(std::string_view(line_).substr(start, pos_ - start));
+      // Deliberate: a quote left open ends its value at the end of the line.
+      out.assign(text);
       return true;
     }
+    const size_t start = pos_;
+    while (pos_ < line_.size() && !is_blank(line_[pos_]) && line_[pos_] != ',' && !lone_slash(pos_))
+      ++pos_;
+    out.assign(std::string_view(line_).substr(start, pos_ - start));
+    return true;
   }
 
   // Deliberate: in a text answer a slash belongs to the value, since file
@@ -125,6 +104,22 @@ class Scanner {
   bool lone_slash(size_t i) const {
     return line_[i] == '/' &&
            (i + 1 >= line_.size() || is_blank(line_[i + 1]) || line_[i + 1] == ',');
+  }
+
+  // Moves to the next character that is not a blank, reading lines as
+  // needed (empty and blank lines are passed over); false at the end of the
+  // input.
+  bool at_next_character() {
+    for (;;) {
+      if (!have_line_) {
+        if (!src_.next_line(line_)) return false;
+        have_line_ = true;
+        pos_ = 0;
+      }
+      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+      if (pos_ < line_.size()) return true;
+      have_line_ = false;
+    }
   }
 
   // Consumes one line for a read with an empty list.

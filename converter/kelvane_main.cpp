@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "common/converter_dialogue.h"
 #include "common/dialogue.h"
 #include "common/freeformat.h"
 #include "common/section_plan.h"
@@ -15,34 +16,33 @@ using suite::Console;
 
 namespace {
 
-constexpr const char* kBanner[] = {
-    " This program reads a Tessel mesh and model file and",
-    " converts it to a Corvane grid. The output grids",
-    " can be generated along x, y or z coordinates",
-};
+using suite::AnswerStyle;
+using suite::Question;
+using suite::converter::kBanner;
+using suite::converter::kCellQ;
+using suite::converter::kEndQ;
+using suite::converter::kIncQ;
+using suite::converter::kMeshQ;
+using suite::converter::kModelQ;
+using suite::converter::kMsgCellSize;
+using suite::converter::kMsgNoFile;
+using suite::converter::kMsgRangeX;
+using suite::converter::kMsgRangeY;
+using suite::converter::kMsgRangeZ;
+using suite::converter::kMsgZeroIncrement;
+using suite::converter::kOutQ;
+using suite::converter::kStartQ;
+
 constexpr const char* kUsageTitle = " Command line usage : ";
 constexpr const char* kUsage = "  torrin mesh model order start end increment cell dataout nn";
 
-constexpr const char* kMsgNoFile = " that file does not exist";
-constexpr const char* kMsgCell = " the cell size must be positive";
 constexpr const char* kMsgStyle = " the gridding style flag must be 0 or 1";
 constexpr const char* kMsgNoNearest = " nearest neighbour is not available for traverse sections";
-constexpr const char* kMsgRangeX = " The specified x coordinate limits are not within the mesh";
-constexpr const char* kMsgRangeY = " The specified y coordinate limits are not within the mesh";
 constexpr const char* kMsgTraverseX = " The specified traverse x coordinate is not within the mesh";
 constexpr const char* kMsgTraverseY = " The specified traverse y coordinate is not within the mesh";
-constexpr const char* kMsgRangeZ = " The specified z coordinate limits are not within the mesh";
-constexpr const char* kMsgIncrement = " the increment value must be non-zero";
 
-// The nine inputs. Every answer is the first value typed.
-using suite::AnswerStyle;
-using suite::Question;
-constexpr Question kMeshQ{1, " Enter name of the mesh file : ", AnswerStyle::kFirstValue};
-constexpr Question kModelQ{2,
-                           " Enter name of the inverted model file : ", AnswerStyle::kFirstValue};
+// kelvane's own inputs: the order (t for a traverse) and the gridding style.
 constexpr Question kOrderQ{3, " Output mesh ordered by t, x, y or [z] :", AnswerStyle::kFirstValue};
-constexpr Question kCellQ{7, " Enter the grid cell size :", AnswerStyle::kFirstValue};
-constexpr Question kOutQ{8, " Enter name of the output data file : ", AnswerStyle::kFirstValue};
 constexpr Question kStyleQ{
     9, " Enter the gridding style flag (0=minc, 1=nearest neighbour) : ", AnswerStyle::kFirstValue};
 
@@ -51,10 +51,7 @@ constexpr Question kStyleQ{
 struct PositionQuestions {
   Question start, end, inc;
 };
-constexpr PositionQuestions kSectionWords{
-    {4, " Enter the start coordinate :", AnswerStyle::kFirstValue},
-    {5, " Enter the end coordinate :", AnswerStyle::kFirstValue},
-    {6, " Enter the coordinate increment :", AnswerStyle::kFirstValue}};
+constexpr PositionQuestions kSectionWords{kStartQ, kEndQ, kIncQ};
 constexpr PositionQuestions kTraverseWords{
     {4, " Enter the x coordinate of the traverse :", AnswerStyle::kFirstValue},
     {5, " Enter the y coordinate of the traverse :", AnswerStyle::kFirstValue},
@@ -146,7 +143,7 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   // Cell size.
   suite::ask_numbers(con, kCellQ, {run.GCELL});
   if (!(run.GCELL > 0.0f)) {
-    con.FREEWR({kMsgCell});
+    con.FREEWR({kMsgCellSize});
     con.STOP();
   }
 
@@ -181,7 +178,7 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   // Increment: refused when zero, stepped by its magnitude (sections only).
   if (!is_traverse_order(run.MSHORD)) {
     if (run.XINC == 0.0f) {
-      con.FREEWR({kMsgIncrement});
+      con.FREEWR({kMsgZeroIncrement});
       con.STOP();
     }
     run.XINC = suite::section_increment(run.XINC);

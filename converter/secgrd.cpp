@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "common/converter_dialogue.h"
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "converter/section_data.h"
@@ -257,7 +258,7 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
 
   const suite::SectionPositions positions(in.XSTART, in.XEND, in.XINC);
   if (const std::optional<float> stall = positions.stall()) {
-    con.FREEWR({kMsgSectionStall, *stall});
+    con.FREEWR({suite::converter::kMsgSectionStall, *stall});
     con.STOP();
   }
 

@@ -20,9 +20,8 @@ namespace kelvane {
 inline constexpr const char* kDataText = "grddat.xyz";
 
 inline constexpr const char* kMsgNoData = " There is no non-null data in this model";
-// Deliberate: a position loop (or traverse walk) whose position no longer
-// changes in single precision would never end; it stops with these lines.
-inline constexpr const char* kMsgSectionStall = " the section position stops advancing at";
+// Deliberate: a traverse walk whose stations no longer move in single
+// precision would never end; it stops with this line.
 inline constexpr const char* kMsgStationStall = " the traverse stations stop advancing at";
 
 // Fixed MINC arguments of every section.

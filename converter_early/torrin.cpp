@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/converter_dialogue.h"
 #include "common/dialogue.h"
 #include "common/freeformat.h"
 #include "common/section_data_file.h"
@@ -20,40 +21,36 @@ using suite::Console;
 
 namespace {
 
-constexpr const char* kMsgNoFile = " that file does not exist";
-constexpr const char* kMsgZeroIncrement = " the increment value must be non-zero";
-constexpr const char* kMsgCellSize = " the cell size must be positive";
-constexpr const char* kMsgRangeX = " The specified x coordinate limits are not within the mesh";
-constexpr const char* kMsgRangeY = " The specified y coordinate limits are not within the mesh";
-constexpr const char* kMsgRangeZ = " The specified z coordinate limits are not within the mesh";
-// Deliberate: an increment so small that the section position stops
-// advancing in single precision would make the section loop run for ever.
-constexpr const char* kMsgStalled = " the section position stops advancing at";
+using suite::AnswerStyle;
+using suite::Question;
+using suite::converter::kBanner;
+using suite::converter::kCellQ;
+using suite::converter::kEndQ;
+using suite::converter::kIncQ;
+using suite::converter::kMeshQ;
+using suite::converter::kModelQ;
+using suite::converter::kMsgCellSize;
+using suite::converter::kMsgNoFile;
+using suite::converter::kMsgRangeX;
+using suite::converter::kMsgRangeY;
+using suite::converter::kMsgRangeZ;
+using suite::converter::kMsgSectionStall;
+using suite::converter::kMsgZeroIncrement;
+using suite::converter::kOutQ;
+using suite::converter::kStartQ;
 
 // Sections with fewer data points than this get no grid.
 constexpr int32_t kMinData = 10;
 
-// The eight inputs. Every answer is the first value typed.
-using suite::AnswerStyle;
-using suite::Question;
-constexpr Question kMeshQ{1, " Enter name of the mesh file : ", AnswerStyle::kFirstValue};
-constexpr Question kModelQ{2,
-                           " Enter name of the inverted model file : ", AnswerStyle::kFirstValue};
+// torrin's order: x, y or anything else for z.
 constexpr Question kOrderQ{3, " Output mesh ordered by x, y or [z] :", AnswerStyle::kFirstValue};
-constexpr Question kStartQ{4, " Enter the start coordinate :", AnswerStyle::kFirstValue};
-constexpr Question kEndQ{5, " Enter the end coordinate :", AnswerStyle::kFirstValue};
-constexpr Question kIncQ{6, " Enter the coordinate increment :", AnswerStyle::kFirstValue};
-constexpr Question kCellQ{7, " Enter the grid cell size :", AnswerStyle::kFirstValue};
-constexpr Question kOutQ{8, " Enter name of the output data file : ", AnswerStyle::kFirstValue};
 
 }  // namespace
 
 int run(Console& con, const Gridder& gridder) {
   return suite::run_program(con, [&] {
     // Banner and usage.
-    con.line(" This program reads a Tessel mesh and model file and");
-    con.line(" converts it to a Corvane grid. The output grids");
-    con.line(" can be generated along x, y or z coordinates");
+    for (const char* text : kBanner) con.line(text);
     con.FREEWR({});
     con.FREEWR({" Command line usage : "});
     con.FREEWR({"   torrin mesh model order start end increment cell dataout"});
@@ -115,7 +112,7 @@ int run(Console& con, const Gridder& gridder) {
     XINC = suite::section_increment(XINC);
     const suite::SectionPositions positions(XSTART, XEND, XINC);
     if (const std::optional<float> stall = positions.stall()) {
-      con.FREEWR({kMsgStalled, *stall});
+      con.FREEWR({kMsgSectionStall, *stall});
       con.STOP();
     }
 

@@ -177,7 +177,8 @@ TEST(SectionDriverLoop, PositionThatStopsAdvancingEndsTheRun) {
   r.run(1100, 1300, 1.0e-5f);
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(r.calls.empty());
-  EXPECT_EQ(r.out(), setup_lines(111, 655) + free_line({kMsgSectionStall, 1100.0f}));
+  EXPECT_EQ(r.out(), setup_lines(111, 655) +
+                         free_line({" the section position stops advancing at", 1100.0f}));
 }
 
 TEST(SectionDriverData, SusceptibilityScaledByAMillion) {

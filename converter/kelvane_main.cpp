@@ -18,20 +18,7 @@ namespace {
 
 using suite::AnswerStyle;
 using suite::Question;
-using suite::converter::kBanner;
-using suite::converter::kCellQ;
-using suite::converter::kEndQ;
-using suite::converter::kIncQ;
-using suite::converter::kMeshQ;
-using suite::converter::kModelQ;
-using suite::converter::kMsgCellSize;
-using suite::converter::kMsgNoFile;
-using suite::converter::kMsgRangeX;
-using suite::converter::kMsgRangeY;
-using suite::converter::kMsgRangeZ;
-using suite::converter::kMsgZeroIncrement;
-using suite::converter::kOutQ;
-using suite::converter::kStartQ;
+namespace converter = suite::converter;
 
 constexpr const char* kUsageTitle = " Command line usage : ";
 constexpr const char* kUsage = "  torrin mesh model order start end increment cell dataout nn";
@@ -51,7 +38,7 @@ constexpr Question kStyleQ{
 struct PositionQuestions {
   Question start, end, inc;
 };
-constexpr PositionQuestions kSectionWords{kStartQ, kEndQ, kIncQ};
+constexpr PositionQuestions kSectionWords{converter::kStartQ, converter::kEndQ, converter::kIncQ};
 constexpr PositionQuestions kTraverseWords{
     {4, " Enter the x coordinate of the traverse :", AnswerStyle::kFirstValue},
     {5, " Enter the y coordinate of the traverse :", AnswerStyle::kFirstValue},
@@ -69,13 +56,13 @@ void check_range(Console& con, const KelvaneRun& run) {
   if (c == 'x' || c == 'X') {
     const suite::AxisRange r = m.x_range();
     if (!(run.XEND >= r.low && run.XSTART <= r.high)) {
-      con.FREEWR({kMsgRangeX});
+      con.FREEWR({converter::kMsgRangeX});
       con.STOP();
     }
   } else if (c == 'y' || c == 'Y') {
     const suite::AxisRange r = m.y_range();
     if (!(run.XEND >= r.low && run.XSTART <= r.high)) {
-      con.FREEWR({kMsgRangeY});
+      con.FREEWR({converter::kMsgRangeY});
       con.STOP();
     }
   } else if (c == 't' || c == 'T') {
@@ -92,7 +79,7 @@ void check_range(Console& con, const KelvaneRun& run) {
   } else {
     const suite::AxisRange rz = m.z_range();
     if (!(run.XSTART <= rz.high && run.XEND >= rz.low)) {
-      con.FREEWR({kMsgRangeZ});
+      con.FREEWR({converter::kMsgRangeZ});
       con.STOP();
     }
   }
@@ -106,7 +93,7 @@ bool is_traverse_order(const Answer& mshord) {
 
 void kelvane_start(Console& con, KelvaneRun& run) {
   // Banner and usage.
-  for (const char* text : kBanner) con.line(text);
+  for (const char* text : converter::kBanner) con.line(text);
   con.FREEWR({});
   con.FREEWR({kUsageTitle});
   con.FREEWR({kUsage});
@@ -116,18 +103,18 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   run.MARG = con.IARGC();
 
   // Mesh file.
-  suite::ask(con, kMeshQ, run.MESHF);
+  suite::ask(con, converter::kMeshQ, run.MESHF);
   run.EXI = suite::FILEEX(run.MESHF);
-  if (!run.EXI) con.STOPMS(kMsgNoFile);
+  if (!run.EXI) con.STOPMS(converter::kMsgNoFile);
 
   // Mesh and its summary; the model array is allocated with it.
   suite::load_mesh_converter(con, run.MESHF, run.mesh, run.model);
   suite::print_mesh_summary(con, run.mesh);
 
   // Model file.
-  suite::ask(con, kModelQ, run.SUSF);
+  suite::ask(con, converter::kModelQ, run.SUSF);
   run.EXI = suite::FILEEX(run.SUSF);
-  if (!run.EXI) con.STOPMS(kMsgNoFile);
+  if (!run.EXI) con.STOPMS(converter::kMsgNoFile);
 
   // Order.
   suite::ask(con, kOrderQ, run.MSHORD);
@@ -141,14 +128,14 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   suite::ask_numbers(con, words.inc, {run.XINC});
 
   // Cell size.
-  suite::ask_numbers(con, kCellQ, {run.GCELL});
+  suite::ask_numbers(con, converter::kCellQ, {run.GCELL});
   if (!(run.GCELL > 0.0f)) {
-    con.FREEWR({kMsgCellSize});
+    con.FREEWR({converter::kMsgCellSize});
     con.STOP();
   }
 
   // Output data file.
-  suite::ask(con, kOutQ, run.FILOUT);
+  suite::ask(con, converter::kOutQ, run.FILOUT);
 
   // Gridding style.
   suite::ask_numbers(con, kStyleQ, {run.ISTYLE});
@@ -178,7 +165,7 @@ void kelvane_start(Console& con, KelvaneRun& run) {
   // Increment: refused when zero, stepped by its magnitude (sections only).
   if (!is_traverse_order(run.MSHORD)) {
     if (run.XINC == 0.0f) {
-      con.FREEWR({kMsgZeroIncrement});
+      con.FREEWR({converter::kMsgZeroIncrement});
       con.STOP();
     }
     run.XINC = suite::section_increment(run.XINC);

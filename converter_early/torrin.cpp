@@ -23,21 +23,7 @@ namespace {
 
 using suite::AnswerStyle;
 using suite::Question;
-using suite::converter::kBanner;
-using suite::converter::kCellQ;
-using suite::converter::kEndQ;
-using suite::converter::kIncQ;
-using suite::converter::kMeshQ;
-using suite::converter::kModelQ;
-using suite::converter::kMsgCellSize;
-using suite::converter::kMsgNoFile;
-using suite::converter::kMsgRangeX;
-using suite::converter::kMsgRangeY;
-using suite::converter::kMsgRangeZ;
-using suite::converter::kMsgSectionStall;
-using suite::converter::kMsgZeroIncrement;
-using suite::converter::kOutQ;
-using suite::converter::kStartQ;
+namespace converter = suite::converter;
 
 // Sections with fewer data points than this get no grid.
 constexpr int32_t kMinData = 10;
@@ -50,7 +36,7 @@ constexpr Question kOrderQ{3, " Output mesh ordered by x, y or [z] :", AnswerSty
 int run(Console& con, const Gridder& gridder) {
   return suite::run_program(con, [&] {
     // Banner and usage.
-    for (const char* text : kBanner) con.line(text);
+    for (const char* text : converter::kBanner) con.line(text);
     con.FREEWR({});
     con.FREEWR({" Command line usage : "});
     con.FREEWR({"   torrin mesh model order start end increment cell dataout"});
@@ -58,8 +44,8 @@ int run(Console& con, const Gridder& gridder) {
 
     // The mesh, read in one pass, with torrin's skip counts and its summary.
     Answer MESHF, SUSF, MSHORD, FILOUT;
-    suite::ask(con, kMeshQ, MESHF);
-    if (!suite::FILEEX(MESHF)) con.STOPMS(kMsgNoFile);
+    suite::ask(con, converter::kMeshQ, MESHF);
+    if (!suite::FILEEX(MESHF)) con.STOPMS(converter::kMsgNoFile);
     suite::Mesh mesh;
     suite::Model SUS;
     suite::load_mesh_one_pass(con, MESHF, mesh, SUS, suite::kConverterMinimum);
@@ -68,25 +54,25 @@ int run(Console& con, const Gridder& gridder) {
 
     // The other seven inputs; a zero increment or a cell size that is not
     // positive stops the run as soon as it is read.
-    suite::ask(con, kModelQ, SUSF);
-    if (!suite::FILEEX(SUSF)) con.STOPMS(kMsgNoFile);
+    suite::ask(con, converter::kModelQ, SUSF);
+    if (!suite::FILEEX(SUSF)) con.STOPMS(converter::kMsgNoFile);
     suite::ask(con, kOrderQ, MSHORD);
     if (MSHORD.blank()) MSHORD.assign("z");
     const Order order = section_order(MSHORD);
     float XSTART = 0.0f, XEND = 0.0f, XINC = 0.0f, GCELL = 0.0f;
-    suite::ask_numbers(con, kStartQ, {XSTART});
-    suite::ask_numbers(con, kEndQ, {XEND});
-    suite::ask_numbers(con, kIncQ, {XINC});
+    suite::ask_numbers(con, converter::kStartQ, {XSTART});
+    suite::ask_numbers(con, converter::kEndQ, {XEND});
+    suite::ask_numbers(con, converter::kIncQ, {XINC});
     if (std::fabs(XINC) == 0.0f) {
-      con.FREEWR({kMsgZeroIncrement});
+      con.FREEWR({converter::kMsgZeroIncrement});
       con.STOP();
     }
-    suite::ask_numbers(con, kCellQ, {GCELL});
+    suite::ask_numbers(con, converter::kCellQ, {GCELL});
     if (!(GCELL > 0.0f)) {
-      con.FREEWR({kMsgCellSize});
+      con.FREEWR({converter::kMsgCellSize});
       con.STOP();
     }
-    suite::ask(con, kOutQ, FILOUT);
+    suite::ask(con, converter::kOutQ, FILOUT);
 
     // Model kind by name, start before end, and the positions against
     // torrin's mesh range.
@@ -101,9 +87,9 @@ int run(Console& con, const Gridder& gridder) {
                                  : order == Order::kY ? y_range(mesh)
                                                       : z_range(mesh);
       if (!(XEND >= r.low && XSTART <= r.high)) {
-        con.FREEWR({order == Order::kX   ? kMsgRangeX
-                    : order == Order::kY ? kMsgRangeY
-                                         : kMsgRangeZ});
+        con.FREEWR({order == Order::kX   ? converter::kMsgRangeX
+                    : order == Order::kY ? converter::kMsgRangeY
+                                         : converter::kMsgRangeZ});
         con.STOP();
       }
     }
@@ -112,7 +98,7 @@ int run(Console& con, const Gridder& gridder) {
     XINC = suite::section_increment(XINC);
     const suite::SectionPositions positions(XSTART, XEND, XINC);
     if (const std::optional<float> stall = positions.stall()) {
-      con.FREEWR({kMsgSectionStall, *stall});
+      con.FREEWR({converter::kMsgSectionStall, *stall});
       con.STOP();
     }
 

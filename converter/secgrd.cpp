@@ -66,15 +66,19 @@ SectionGrid section_geometry(SectionOrder order, const suite::Mesh& m, float c, 
       v_high = m.YNODE(m.MY - m.IYSKIP + 1);
       break;
   }
-  const suite::GridAxis u = suite::grid_axis(u_low, u_high, c, suite::kKelvaneCountOfNan);
-  const suite::GridAxis v = suite::grid_axis(v_low, v_high, r, suite::kKelvaneCountOfNan);
+  return grid_of_axes(suite::grid_axis(u_low, u_high, c, suite::kKelvaneCountOfNan), c,
+                      suite::grid_axis(v_low, v_high, r, suite::kKelvaneCountOfNan), r);
+}
+
+SectionGrid grid_of_axes(const suite::GridAxis& cols, float c, const suite::GridAxis& rows,
+                         float r) {
   SectionGrid g;
+  g.XO = cols.first;
+  g.YO = rows.first;
   g.DELC = c;
   g.DELR = r;
-  g.XO = u.first;
-  g.YO = v.first;
-  g.NCOL = u.count;
-  g.NROW = v.count;
+  g.NCOL = cols.count;
+  g.NROW = rows.count;
   return g;
 }
 

@@ -12,6 +12,7 @@
 #include "common/answer.h"
 #include "common/console.h"
 #include "common/mesh.h"
+#include "common/section_plan.h"
 #include "converter/nngrid.h"
 #include "minc/minc.h"
 
@@ -82,6 +83,10 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
 // Grid name of a section: FILOUT without trailing blanks, "_", the truncated
 // position, ".grd".
 [[nodiscard]] std::string section_grid_name(const suite::Answer& filout, float xout);
+
+// The grid of a section from its two axes: columns at spacing c, rows at r.
+[[nodiscard]] SectionGrid grid_of_axes(const suite::GridAxis& cols, float c,
+                                       const suite::GridAxis& rows, float r);
 
 // Geometry of the grid of an x, y or z section (cell sizes c and r).
 [[nodiscard]] SectionGrid section_geometry(SectionOrder order, const suite::Mesh& mesh, float c,

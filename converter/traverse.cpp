@@ -156,13 +156,7 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   const suite::GridAxis cols = suite::grid_axis(0.0f, d, g, suite::kKelvaneCountOfNan);
   const suite::GridAxis rows =
       suite::grid_axis(m.ZNODE(m.MZ - m.IZSKIP + 1), m.ZOR, g, suite::kKelvaneCountOfNan);
-  SectionGrid grid;
-  grid.DELC = g;
-  grid.DELR = g;
-  grid.XO = cols.first;
-  grid.YO = rows.first;
-  grid.NCOL = cols.count;
-  grid.NROW = rows.count;
+  const SectionGrid grid = grid_of_axes(cols, g, rows, g);
 
   st.IERM = 0;
   con.FREEWR({" generating grid for traverse"});

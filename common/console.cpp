@@ -88,29 +88,6 @@ void Console::flush() {
   err_.flush();
 }
 
-int32_t ask_answer(Console& con, int32_t k, std::string_view prompt, Answer& buf,
-                   AnswerStyle style) {
-  buf.clear();
-  if (con.IARGC() >= k) return con.GETARG(k, buf);
-  con.FREEWR({});
-  con.PROMPT(prompt);
-  if (style == AnswerStyle::kWholeLine)
-    con.ASKLIN(buf);
-  else
-    con.ASKTOK(buf);
-  return 0;
-}
-
-void read_number(const Answer& text, float& value) {
-  AnswerSource src(text);
-  suite::FREERD(src, {value});
-}
-
-void read_number(const Answer& text, int32_t& value) {
-  AnswerSource src(text);
-  suite::FREERD(src, {value});
-}
-
 bool FILEEX(const std::string& name) {
   if (name.empty()) return false;
   std::error_code ec;

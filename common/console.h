@@ -78,19 +78,6 @@ class Console {
   StreamSource stdin_;
 };
 
-enum class AnswerStyle { kWholeLine, kFirstValue };
-
-// One question: argument k when the argument count is at least k (no
-// prompt); otherwise an empty free-format line, the prompt, and an answer of
-// the given style. buf is cleared first. Returns GETARG's status, or 0.
-int32_t ask_answer(Console& con, int32_t k, std::string_view prompt, Answer& buf,
-                   AnswerStyle style);
-
-// One number read from an answer buffer with a strict free-format read (a
-// value that is not a number, or an all-blank buffer, is a RunFailure).
-void read_number(const Answer& text, float& value);
-void read_number(const Answer& text, int32_t& value);
-
 // True when the named file (leading and trailing blanks ignored) exists.
 bool FILEEX(const Answer& name);
 bool FILEEX(const std::string& name);

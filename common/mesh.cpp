@@ -76,16 +76,16 @@ void load_mesh_converter(Console& con, const Answer& file, Mesh& mesh, Model& mo
   allocate(mesh, model, file.name());
 
   FileSource in(file, kUnitMesh);
-  // Item 1 again; the counts the arrays were made for stay.
+  // The counts again; those the arrays were made for stay.
   int32_t mx = 0, my = 0, mz = 0;
   FREERD(in, {mx, my, mz});
   FREERD(in, {mesh.XOR, mesh.YOR, mesh.ZOR});
   FREERD(in, {mesh.XMESH.span()});
   FREERD(in, {mesh.YMESH.span()});
-  const ReadResult item5 = FREERD(in, {mesh.ZMESH.span()}, ReadMode::kTolerant);
-  // Deliberate: thicknesses that item 5 does not supply would be undefined;
+  const ReadResult thicknesses = FREERD(in, {mesh.ZMESH.span()}, ReadMode::kTolerant);
+  // Deliberate: thicknesses that the file does not supply would be undefined;
   // such a mesh is refused instead of gridded with made-up layers.
-  if (item5.taken < mesh.MZ) con.STOPMS(kMsgMeshShortItem5);
+  if (thicknesses.taken < mesh.MZ) con.STOPMS(kMsgMeshShortThicknesses);
 
   compute_boundaries(mesh);
   compute_centres(mesh);

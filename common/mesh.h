@@ -6,7 +6,6 @@
 // SUS(i, j, k).
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -110,21 +109,26 @@ inline constexpr MeshMinimum kAnyMesh{1, 1, 1};
 inline constexpr const char* kMsgMeshCounts = " the mesh file holds a cell count of zero or below";
 inline constexpr const char* kMsgMeshTooSmall =
     " the mesh is too small: at least 2 columns, 2 rows and 3 layers are needed";
-inline constexpr const char* kMsgMeshShortItem5 =
+inline constexpr const char* kMsgMeshShortThicknesses =
     " the mesh file holds fewer layer thicknesses than layers";
 
-// kelvane's load: opens the file to read item 1, allocates the arrays (Mesh
-// and Model), opens it again and reads items 1 to 5, item 5 tolerantly (an
-// early end stops with kMsgMeshShortItem5). Computes boundaries, centres and
-// skip counts. Counts below `min` stop with kMsgMeshCounts/kMsgMeshTooSmall.
-// Items 1 to 4 failing are run-time failures.
+// A mesh file holds, in this order: the counts MX MY MZ, the origin XOR YOR
+// ZOR, the column widths, the row widths and the layer thicknesses.
+//
+// kelvane's load: opens the file to read the counts, allocates the arrays
+// (Mesh and Model), opens it again and reads everything, the thicknesses
+// tolerantly (an early end stops with kMsgMeshShortThicknesses). Computes
+// boundaries, centres and skip counts. Counts below `min` stop with
+// kMsgMeshCounts/kMsgMeshTooSmall; a failed read of anything before the
+// thicknesses is a run-time failure.
 void load_mesh_converter(Console& con, const Answer& file, Mesh& mesh, Model& model,
                          MeshMinimum min = kConverterMinimum);
 
-// One pass, nothing tolerant (brimlet, augerine, torrin): items 1 and 2, then
-// the arrays are allocated (Mesh and Model), then items 3 to 5. Computes the
-// boundaries and the centres ((XNODE(i)+XNODE(i+1))/2); skip counts are left
-// at 1 (call compute_skip_counts or the program's own rule).
+// One pass, nothing tolerant (brimlet, augerine, torrin): counts and origin,
+// then the arrays are allocated (Mesh and Model), then the widths and
+// thicknesses. Computes the boundaries and the centres
+// ((XNODE(i)+XNODE(i+1))/2); skip counts are left at 1 (call
+// compute_skip_counts or the program's own rule).
 void load_mesh_one_pass(Console& con, const Answer& file, Mesh& mesh, Model& model,
                         MeshMinimum min = kAnyMesh);
 
@@ -159,9 +163,5 @@ void load_model_strict(const Answer& file, Model& model);
 
 // kelvane's mesh summary (limits, cell sizes, cell counts, empty lines).
 void print_mesh_summary(Console& con, const Mesh& mesh);
-
-// Deliberate: a negative section increment would make the section loop run
-// for ever; the converter steps by its magnitude.
-inline float section_increment(float xinc) { return std::fabs(xinc); }
 
 }  // namespace suite

@@ -13,9 +13,8 @@ namespace kelvane {
 // Everything the main routine owns for the run; handed to SECGRD.
 struct KelvaneRun {
   int32_t MARG = 0;
-  int32_t ISTAT = 0;
   bool EXI = false;
-  suite::Answer MESHF, SUSF, MSHORD, REPLY, FILOUT;
+  suite::Answer MESHF, SUSF, MSHORD, FILOUT;
   float XSTART = 0.0f, XEND = 0.0f;
   // Section increment; for x, y and z orders its magnitude after the checks
   // (a negative increment steps like a positive one). For a traverse: the
@@ -31,7 +30,8 @@ struct KelvaneRun {
 // True when the order selects a traverse by its first character (t or T).
 bool is_traverse_order(const suite::Answer& mshord);
 
-// Steps 1 to 14: banner and usage, inputs, mesh load and summary, checks.
+// Everything before the section driver: banner and usage, the inputs, the
+// mesh and its summary, and the checks of the inputs.
 // Stops (suite::ProgramStop) on a rejected input; RunFailure on a failed read.
 void kelvane_start(suite::Console& con, KelvaneRun& run);
 

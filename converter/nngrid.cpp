@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/section_plan.h"
 #include "converter/section_geometry.h"
 #include "gridout/geoout.h"
 #include "minc/engine_variant.h"
@@ -24,7 +25,7 @@ void cells_along(std::span<const float> bounds, int32_t start, float origin, flo
   out.assign(static_cast<size_t>(count), 0);
   int32_t from = start;
   for (int32_t n = 1; n <= count; ++n) {
-    const int32_t m = locate_cell(bounds, node_at(origin, n, del, centred), from);
+    const int32_t m = suite::locate_cell(bounds, node_at(origin, n, del, centred), from);
     if (m == 0) break;  // beyond the last boundary, and so are all later nodes
     out[static_cast<size_t>(n - 1)] = m;
     from = m;
@@ -37,7 +38,7 @@ void layers_along(std::span<const float> znode, float origin, float del, bool ce
                   int32_t count, std::vector<int32_t>& out) {
   out.assign(static_cast<size_t>(count), 0);
   for (int32_t n = 1; n <= count; ++n) {
-    out[static_cast<size_t>(n - 1)] = locate_layer(znode, node_at(origin, n, del, centred));
+    out[static_cast<size_t>(n - 1)] = suite::locate_layer(znode, node_at(origin, n, del, centred));
   }
 }
 
@@ -62,7 +63,7 @@ bool nn_fill(char order, float XOUT, const SectionGrid& grid, const suite::Mesh&
     case 'x':
     case 'X': {
       // Column of the section; nodes at grid-cell centres: u northing, v elevation.
-      const int32_t i = locate_cell(mesh.XNODE.span(), XOUT, mesh.IXSKIP);
+      const int32_t i = suite::locate_cell(mesh.XNODE.span(), XOUT, mesh.IXSKIP);
       if (i == 0) return true;
       cells_along(mesh.YNODE.span(), mesh.IYSKIP, grid.XO, grid.DELC, true, grid.NCOL, col_cell);
       layers_along(mesh.ZNODE.span(), grid.YO, grid.DELR, true, grid.NROW, row_cell);
@@ -79,7 +80,7 @@ bool nn_fill(char order, float XOUT, const SectionGrid& grid, const suite::Mesh&
     case 'y':
     case 'Y': {
       // Row of the section; nodes on the grid nodes: u easting, v elevation.
-      const int32_t j = locate_cell(mesh.YNODE.span(), XOUT, mesh.IYSKIP);
+      const int32_t j = suite::locate_cell(mesh.YNODE.span(), XOUT, mesh.IYSKIP);
       if (j == 0) return true;
       cells_along(mesh.XNODE.span(), mesh.IXSKIP, grid.XO, grid.DELC, false, grid.NCOL, col_cell);
       layers_along(mesh.ZNODE.span(), grid.YO, grid.DELR, false, grid.NROW, row_cell);
@@ -97,7 +98,7 @@ bool nn_fill(char order, float XOUT, const SectionGrid& grid, const suite::Mesh&
       // Deliberate: a z section is filled too, from the layer holding XOUT,
       // each node taking the cell that contains the node itself (as a y
       // section does): u easting, v northing.
-      const int32_t k = locate_layer(mesh.ZNODE.span(), XOUT);
+      const int32_t k = suite::locate_layer(mesh.ZNODE.span(), XOUT);
       if (k == 0) return true;
       cells_along(mesh.XNODE.span(), mesh.IXSKIP, grid.XO, grid.DELC, false, grid.NCOL, col_cell);
       cells_along(mesh.YNODE.span(), mesh.IYSKIP, grid.YO, grid.DELR, false, grid.NROW, row_cell);

@@ -1,9 +1,13 @@
 #include "converter/secgrd.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "common/converter_dialogue.h"
+#include "common/section_data_file.h"
+#include "common/section_plan.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -29,24 +33,6 @@ SectionOrder section_order(const suite::Answer& mshord) {
 
 int32_t call_kelvane_minc(const minc::MincArgs& args) {
   return minc::minc_run<minc::kKelvaneEngine>(args);
-}
-
-bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out,
-                       float& stall) {
-  const float limit = xend + xinc / 10.0f;
-  float xout = xstart;
-  while (xout <= limit) {
-    if (out != nullptr) out->push_back(xout);
-    const float next = xout + xinc;
-    // Deliberate: an increment below the spacing of floats at the position
-    // (or one that is not positive) would repeat the position for ever.
-    if (!(next > xout)) {
-      stall = xout;
-      return false;
-    }
-    xout = next;
-  }
-  return true;
 }
 
 std::string section_grid_name(const suite::Answer& filout, float xout) {
@@ -80,26 +66,25 @@ SectionGrid section_geometry(SectionOrder order, const suite::Mesh& m, float c, 
       v_high = m.YNODE(m.MY - m.IYSKIP + 1);
       break;
   }
+  return grid_of_axes(suite::grid_axis(u_low, u_high, c, suite::kKelvaneCountOfNan), c,
+                      suite::grid_axis(v_low, v_high, r, suite::kKelvaneCountOfNan), r);
+}
+
+SectionGrid grid_of_axes(const suite::GridAxis& cols, float c, const suite::GridAxis& rows,
+                         float r) {
   SectionGrid g;
+  g.XO = cols.first;
+  g.YO = rows.first;
   g.DELC = c;
   g.DELR = r;
-  g.XO = grid_floor(u_low, c);
-  const float col_end = grid_ceil(u_high, c);
-  g.YO = grid_floor(v_low, r);
-  const float row_end = grid_ceil(v_high, r);
-  g.NCOL = grid_count(g.XO, col_end, c);
-  g.NROW = grid_count(g.YO, row_end, r);
+  g.NCOL = cols.count;
+  g.NROW = rows.count;
   return g;
 }
 
 // --- shared by the sections and the traverse --------------------------------
 
-std::string position_text(float v) {
-  const std::string f = suite::free_real(v);
-  const size_t a = f.find_first_not_of(' ');
-  const size_t b = f.find_last_not_of(' ');
-  return a == std::string::npos ? f : f.substr(a, b - a + 1);
-}
+std::string position_text(float v) { return suite::free_real_trimmed(v); }
 
 void err_line(suite::Console& con, std::string_view text) {
   con.flush();
@@ -119,7 +104,7 @@ void note_grid_written(suite::Console& con, SecgrdState& st, const std::string& 
 int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& minc_call,
                        const std::string& name, const SectionGrid& g, int32_t iglog,
                        std::string_view what) {
-  static const std::string kDatfil = name_buffer(kDataFile);
+  static const std::string kDatfil = name_buffer(suite::kSectionDataFile);
   const std::string outfil = name_buffer(name);
   float datmin = 0.0f;
   float datmax = 0.0f;
@@ -160,27 +145,27 @@ int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& min
 
 namespace {
 
-// Step 10: the cell index of the section, 0 when the position lies outside
+// The cell index of the section, 0 when the position lies outside
 // the mesh range of its axis.
 int32_t locate_section(SectionOrder order, const suite::Mesh& m, float xout) {
   switch (order) {
     case SectionOrder::kX:
       if (xout < m.XNODE(m.IXSKIP + 1) || xout > m.XNODE(m.MX - m.IXSKIP + 1)) return 0;
-      return locate_cell(m.XNODE.span(), xout, m.IXSKIP + 1);
+      return suite::locate_cell(m.XNODE.span(), xout, m.IXSKIP + 1);
     case SectionOrder::kY:
       if (xout < m.YNODE(m.IYSKIP + 1) || xout > m.YNODE(m.MY - m.IYSKIP + 1)) return 0;
-      return locate_cell(m.YNODE.span(), xout, m.IYSKIP + 1);
+      return suite::locate_cell(m.YNODE.span(), xout, m.IYSKIP + 1);
     default:
       if (xout < m.ZNODE(m.MZ - m.IZSKIP + 1) || xout > m.ZNODE(1)) return 0;
-      return locate_layer(m.ZNODE.span(), xout);
+      return suite::locate_layer(m.ZNODE.span(), xout);
   }
 }
 
-// Step 11: the data points of the section in cell `n` (column, row or layer).
+// The data points of the section in cell `n` (column, row or layer).
 // The loops end one cell beyond the mesh range on the high side.
 int32_t extract_section(SectionOrder order, const suite::Mesh& m, const suite::Model& sus,
                         bool ismag, int32_t n) {
-  SectionData data(kDataFile, kDataText);
+  SectionData data(suite::kSectionDataFile, kDataText);
   const int32_t ihigh = std::min(m.MX - m.IXSKIP + 1, m.MX);
   const int32_t jhigh = std::min(m.MY - m.IYSKIP + 1, m.MY);
   const int32_t khigh = std::min(m.MZ - m.IZSKIP + 1, m.MZ);
@@ -275,9 +260,9 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
     return;
   }
 
-  float stall = 0.0f;
-  if (!section_positions(in.XSTART, in.XEND, in.XINC, nullptr, stall)) {
-    con.FREEWR({kMsgSectionStall, stall});
+  const suite::SectionPositions positions(in.XSTART, in.XEND, in.XINC);
+  if (const std::optional<float> stall = positions.stall()) {
+    con.FREEWR({suite::converter::kMsgSectionStall, *stall});
     con.STOP();
   }
 
@@ -286,9 +271,8 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   // curvature from freshly extracted data.
   const bool nearest = in.ISTYLE == 1;
   std::vector<float> nn_grid;  // the nearest-neighbour grid, reused between sections
-  const float limit = in.XEND + in.XINC / 10.0f;
-  for (st.XOUT = in.XSTART; st.XOUT <= limit; st.XOUT = st.XOUT + in.XINC) {
-    const float xout = st.XOUT;
+  for (const float xout : positions) {
+    st.XOUT = xout;
     const int32_t cell = locate_section(order, m, xout);
     if (cell == 0) continue;
     if (!nearest && extract_section(order, m, in.SUS, in.ISMAG, cell) < kMinPoints) continue;

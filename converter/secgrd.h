@@ -12,18 +12,17 @@
 #include "common/answer.h"
 #include "common/console.h"
 #include "common/mesh.h"
+#include "common/section_plan.h"
 #include "converter/nngrid.h"
 #include "minc/minc.h"
 
 namespace kelvane {
 
-inline constexpr const char* kDataFile = "grddat.dat";
 inline constexpr const char* kDataText = "grddat.xyz";
 
 inline constexpr const char* kMsgNoData = " There is no non-null data in this model";
-// Deliberate: a position loop (or traverse walk) whose position no longer
-// changes in single precision would never end; it stops with these lines.
-inline constexpr const char* kMsgSectionStall = " the section position stops advancing at";
+// Deliberate: a traverse walk whose stations no longer move in single
+// precision would never end; it stops with this line.
 inline constexpr const char* kMsgStationStall = " the traverse stations stop advancing at";
 
 // Fixed MINC arguments of every section.
@@ -69,7 +68,7 @@ struct SecgrdState {
   std::vector<std::string> grids;  // grid file names written, in order
 };
 
-// The whole driver. Console lines as specified on con.out(); notes on
+// The whole driver. Progress lines on con.out(); notes on
 // replaced grids and failed sections on con.err(). Stops (ProgramStop) when
 // the model has no data or a position stops advancing; RunFailure when a data
 // or station file cannot be written.
@@ -81,15 +80,13 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
 // Data test: susceptibility models > 0.0, other models > -1.0e30.
 [[nodiscard]] inline bool is_data(float v, bool ismag) { return ismag ? v > 0.0f : v > -1.0e30f; }
 
-// The section positions from XSTART while XOUT <= XEND + XINC/10, each the
-// previous plus XINC. Returns false (and the stalled position in `stall`)
-// when a position plus XINC gives the same position before the loop ends.
-// `out` may be null (check only).
-bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out, float& stall);
-
 // Grid name of a section: FILOUT without trailing blanks, "_", the truncated
 // position, ".grd".
 [[nodiscard]] std::string section_grid_name(const suite::Answer& filout, float xout);
+
+// The grid of a section from its two axes: columns at spacing c, rows at r.
+[[nodiscard]] SectionGrid grid_of_axes(const suite::GridAxis& cols, float c,
+                                       const suite::GridAxis& rows, float r);
 
 // Geometry of the grid of an x, y or z section (cell sizes c and r).
 [[nodiscard]] SectionGrid section_geometry(SectionOrder order, const suite::Mesh& mesh, float c,

@@ -1,6 +1,6 @@
-// The section data files of one section: "grddat.dat" (raw float32 u, v,
-// value per point, little-endian, no markers) and its text copy
-// "grddat.xyz" (one free-format line per point).
+// The section data files of one section: "grddat.dat" (the raw data file of
+// common/section_data_file.h) and its text copy "grddat.xyz" (one
+// free-format line per point).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/freeformat.h"
-#include "gridout/wordfile.h"
+#include "common/section_data_file.h"
 
 namespace kelvane {
 
@@ -24,15 +24,15 @@ class SectionData {
   void add(float u, float v, float value, std::initializer_list<suite::WriteItem> text);
   void add(float u, float v, float value) { add(u, v, value, {u, v, value}); }
 
-  [[nodiscard]] int32_t count() const { return ndat_; }
+  [[nodiscard]] int32_t count() const { return dat_.count(); }
   // Flushes and closes both; RunFailure on a write error.
   void close();
 
  private:
-  std::string dat_name_;
-  gridout::WordFile dat_;
+  // The text copy is created first: when neither file can be created, its
+  // failure is the one reported.
   suite::TextOutput xyz_;
-  int32_t ndat_ = 0;
+  suite::SectionDataFile dat_;
 };
 
 }  // namespace kelvane

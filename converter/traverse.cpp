@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/section_plan.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -34,12 +35,12 @@ Station traverse_start(const suite::Mesh& m, float xt, float yt, TraverseDirecti
 }
 
 int32_t station_column(const suite::Mesh& m, float x) {
-  const int32_t i = locate_cell(m.XNODE.span(), x, m.IXSKIP + 1);
+  const int32_t i = suite::locate_cell(m.XNODE.span(), x, m.IXSKIP + 1);
   return i == 0 ? m.MX : i;  // Deliberate: east of the mesh, the last column
 }
 
 int32_t station_row(const suite::Mesh& m, float y) {
-  const int32_t j = locate_cell(m.YNODE.span(), y, m.IYSKIP + 1);
+  const int32_t j = suite::locate_cell(m.YNODE.span(), y, m.IYSKIP + 1);
   return j == 0 ? m.MY : j;  // Deliberate: north of the mesh, the last row
 }
 
@@ -98,7 +99,7 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   con.FREEWR({" start location : ", x, y});
 
   const std::string base(trim_right(in.FILOUT.view()));
-  SectionData data(kDataFile, kDataText);
+  SectionData data(suite::kSectionDataFile, kDataText);
   suite::TextOutput stations(base + ".crd", kUnitStations);
   stations.line(kStationHeader);
   float d = 0.0f;
@@ -150,15 +151,12 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   stations.close();
   if (data.count() < kMinPoints) return;
 
-  SectionGrid grid;
-  grid.DELC = g;
-  grid.DELR = g;
-  grid.XO = 0.0f;
-  const float col_end = grid_ceil(d, g);
-  grid.YO = grid_floor(m.ZNODE(m.MZ - m.IZSKIP + 1), g);
-  const float row_end = grid_ceil(m.ZOR, g);
-  grid.NCOL = grid_count(grid.XO, col_end, g);
-  grid.NROW = grid_count(grid.YO, row_end, g);
+  // Columns from distance 0 (the start) to the last station, rows as for an
+  // x or y section.
+  const suite::GridAxis cols = suite::grid_axis(0.0f, d, g, suite::kKelvaneCountOfNan);
+  const suite::GridAxis rows =
+      suite::grid_axis(m.ZNODE(m.MZ - m.IZSKIP + 1), m.ZOR, g, suite::kKelvaneCountOfNan);
+  const SectionGrid grid = grid_of_axes(cols, g, rows, g);
 
   st.IERM = 0;
   con.FREEWR({" generating grid for traverse"});

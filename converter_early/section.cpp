@@ -1,14 +1,11 @@
 // torrin's mesh range, section location, data extraction and grid geometry.
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdio>
 #include <limits>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "common/freeformat.h"
-#include "common/stop.h"
+#include "common/section_data_file.h"
+#include "common/section_plan.h"
 #include "converter_early/torrin.h"
 
 namespace torrin {
@@ -56,25 +53,17 @@ int32_t locate_section(const Mesh& m, Order order, float xout) {
     case Order::kX: {
       const AxisRange r = x_range(m);
       if (!(r.low <= xout && xout <= r.high)) return 0;
-      // Bounded at the last column: widths of zero or below may leave the
-      // boundaries out of order.
-      for (int32_t i = m.IXSKIP + 1; i <= m.MX; ++i)
-        if (xout <= m.XNODE(i + 1)) return i;
-      return 0;
+      return suite::locate_cell(m.XNODE.span(), xout, m.IXSKIP + 1);
     }
     case Order::kY: {
       const AxisRange r = y_range(m);
       if (!(r.low <= xout && xout <= r.high)) return 0;
-      for (int32_t j = m.IYSKIP + 1; j <= m.MY; ++j)
-        if (xout <= m.YNODE(j + 1)) return j;
-      return 0;
+      return suite::locate_cell(m.YNODE.span(), xout, m.IYSKIP + 1);
     }
     case Order::kZ: {
       const AxisRange r = z_range(m);
       if (!(r.low <= xout && xout <= r.high)) return 0;
-      for (int32_t k = 1; k <= m.MZ; ++k)
-        if (xout >= m.ZNODE(k + 1)) return k;
-      return 0;
+      return suite::locate_layer(m.ZNODE.span(), xout);
     }
   }
   return 0;
@@ -91,60 +80,14 @@ int32_t trunc_i32(float v) {
   return static_cast<int32_t>(v);
 }
 
-// Raw little-endian float32 stream of the section data file.
-class DataFile {
- public:
-  explicit DataFile(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
-    if (!f_) throw suite::RunFailure(suite::kCannotCreate, suite::kUnitFile, path_);
-    buf_.reserve(kChunk);
-  }
-  ~DataFile() {
-    if (f_) std::fclose(f_);
-  }
-  DataFile(const DataFile&) = delete;
-  DataFile& operator=(const DataFile&) = delete;
-
-  void put(float v) {
-    const uint32_t w = std::bit_cast<uint32_t>(v);
-    buf_.push_back(static_cast<unsigned char>(w));
-    buf_.push_back(static_cast<unsigned char>(w >> 8));
-    buf_.push_back(static_cast<unsigned char>(w >> 16));
-    buf_.push_back(static_cast<unsigned char>(w >> 24));
-    if (buf_.size() >= kChunk) flush();
-  }
-  void close() {
-    flush();
-    std::FILE* f = f_;
-    f_ = nullptr;
-    if (std::fclose(f) != 0) throw suite::RunFailure(suite::kWriteFailed, suite::kUnitFile, path_);
-  }
-
- private:
-  static constexpr size_t kChunk = 1 << 16;
-  void flush() {
-    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size())
-      throw suite::RunFailure(suite::kWriteFailed, suite::kUnitFile, path_);
-    buf_.clear();
-  }
-  std::string path_;
-  std::FILE* f_;
-  std::vector<unsigned char> buf_;
-};
-
 }  // namespace
 
 int32_t extract_section(const Mesh& m, const Model& sus, Order order, int32_t cell,
                         const std::string& path) {
-  DataFile out(path);
-  int32_t ndat = 0;
+  suite::SectionDataFile out(path, suite::kUnitFile);
   auto point = [&](float u, float v, float value) {
     // torrin's data test, for every model: a value over 0.0.
-    if (value > 0.0f) {
-      out.put(u);
-      out.put(v);
-      out.put(value);
-      ++ndat;
-    }
+    if (value > 0.0f) out.put(u, v, value);
   };
   const int32_t ilo = m.IXSKIP + 1, ihi = m.MX - m.IXSKIP;
   const int32_t jlo = m.IYSKIP + 1, jhi = m.MY - m.IYSKIP;
@@ -164,56 +107,44 @@ int32_t extract_section(const Mesh& m, const Model& sus, Order order, int32_t ce
       break;
   }
   out.close();
-  return ndat;
-}
-
-float floor_step(float a, float s) {
-  float t = std::trunc(a / s) * s;
-  if (t > a) t = t - s;
-  return t;
-}
-
-float ceil_step(float a, float s) {
-  float t = std::trunc(a / s) * s;
-  if (t < a) t = t + s;
-  return t;
-}
-
-int32_t node_count(float first, float last, float s) {
-  int32_t n = trunc_i32((last - first) / s + 1.0f);
-  if (n < std::numeric_limits<int32_t>::max() && static_cast<float>(n - 1) * s + first < last)
-    n = n + 1;
-  return n;
+  return out.count();
 }
 
 SectionGrid section_grid(const Mesh& m, Order order, float gcell) {
+  float u_low = 0.0f, u_high = 0.0f, v_low = 0.0f, v_high = 0.0f;
   SectionGrid g;
-  const float c = gcell, r = gcell;
   switch (order) {
     case Order::kX:
-      g.YMIN = floor_step(m.YNODE(m.IYSKIP + 1), c);
-      g.YMAX = ceil_step(m.YNODE(m.MY - m.IYSKIP), c);
-      g.ZMIN = floor_step(m.ZNODE(m.MZ - m.IZSKIP), r);
-      g.ZMAX = ceil_step(m.ZOR, r);
+      u_low = m.YNODE(m.IYSKIP + 1);
+      u_high = m.YNODE(m.MY - m.IYSKIP);
+      v_low = m.ZNODE(m.MZ - m.IZSKIP);
+      v_high = m.ZOR;
       g.RADIUS = 5.0f * std::max(m.YMESH(m.IYSKIP), m.ZMESH(1));
       break;
     case Order::kY:
-      g.YMIN = floor_step(m.XNODE(m.IXSKIP + 1), c);
-      g.YMAX = ceil_step(m.XNODE(m.MX - m.IXSKIP), c);
-      g.ZMIN = floor_step(m.ZNODE(m.MZ - m.IZSKIP), r);
-      g.ZMAX = ceil_step(m.ZOR, r);
+      u_low = m.XNODE(m.IXSKIP + 1);
+      u_high = m.XNODE(m.MX - m.IXSKIP);
+      v_low = m.ZNODE(m.MZ - m.IZSKIP);
+      v_high = m.ZOR;
       g.RADIUS = 5.0f * std::max(m.XMESH(m.IXSKIP), m.ZMESH(1));
       break;
     case Order::kZ:
-      g.YMIN = floor_step(m.XNODE(m.IXSKIP + 1), c);
-      g.YMAX = ceil_step(m.XNODE(m.MX - m.IXSKIP), c);
-      g.ZMIN = floor_step(m.YNODE(m.IYSKIP + 1), r);
-      g.ZMAX = ceil_step(m.YNODE(m.MY - m.IYSKIP), r);
+      u_low = m.XNODE(m.IXSKIP + 1);
+      u_high = m.XNODE(m.MX - m.IXSKIP);
+      v_low = m.YNODE(m.IYSKIP + 1);
+      v_high = m.YNODE(m.MY - m.IYSKIP);
       g.RADIUS = 5.0f * std::max(m.XMESH(m.IXSKIP), m.YMESH(m.IYSKIP));
       break;
   }
-  g.NCOL = node_count(g.YMIN, g.YMAX, c);
-  g.NROW = node_count(g.ZMIN, g.ZMAX, r);
+  // One cell size for both axes.
+  const suite::GridAxis u = suite::grid_axis(u_low, u_high, gcell, suite::kTorrinCountOfNan);
+  const suite::GridAxis v = suite::grid_axis(v_low, v_high, gcell, suite::kTorrinCountOfNan);
+  g.YMIN = u.first;
+  g.YMAX = u.last;
+  g.ZMIN = v.first;
+  g.ZMAX = v.last;
+  g.NCOL = u.count;
+  g.NROW = v.count;
   return g;
 }
 

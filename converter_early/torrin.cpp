@@ -3,9 +3,14 @@
 #include "converter_early/torrin.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "common/converter_dialogue.h"
+#include "common/dialogue.h"
 #include "common/freeformat.h"
+#include "common/section_data_file.h"
+#include "common/section_plan.h"
 #include "common/stop.h"
 #include "minc/status.h"
 
@@ -16,106 +21,61 @@ using suite::Console;
 
 namespace {
 
-constexpr const char* kMsgNoFile = " that file does not exist";
-constexpr const char* kMsgZeroIncrement = " the increment value must be non-zero";
-constexpr const char* kMsgCellSize = " the cell size must be positive";
-constexpr const char* kMsgRangeX = " The specified x coordinate limits are not within the mesh";
-constexpr const char* kMsgRangeY = " The specified y coordinate limits are not within the mesh";
-constexpr const char* kMsgRangeZ = " The specified z coordinate limits are not within the mesh";
-// Deliberate: an increment so small that the section position stops
-// advancing in single precision would make the section loop run for ever.
-constexpr const char* kMsgStalled = " the section position stops advancing at";
+using suite::AnswerStyle;
+using suite::Question;
+namespace converter = suite::converter;
 
 // Sections with fewer data points than this get no grid.
 constexpr int32_t kMinData = 10;
 
-// One question: argument k when there are at least k arguments, else an
-// empty line, the prompt and a first-value answer.
-void ask(Console& con, int32_t k, const char* prompt, Answer& target) {
-  if (con.IARGC() >= k) {
-    con.GETARG(k, target);
-    return;
-  }
-  con.FREEWR({});
-  con.PROMPT(prompt);
-  target.clear();
-  con.ASKTOK(target);
-}
-
-// A numeric question: the answer as text in REPLY, then one real read from
-// it in free format (not tolerant).
-float ask_real(Console& con, int32_t k, const char* prompt, Answer& reply) {
-  ask(con, k, prompt, reply);
-  float v = 0.0f;
-  suite::AnswerSource src(reply);
-  suite::FREERD(src, {v});
-  return v;
-}
-
-// True when the section loop from xstart by xinc ends: the position grows
-// at every step until it passes xend + xinc/10. Otherwise `stall` is the
-// position that no longer moves.
-bool positions_advance(float xstart, float xend, float xinc, float& stall) {
-  for (float xout = xstart; xout <= xend + xinc / 10.0f; xout = xout + xinc) {
-    if (!(xout + xinc > xout)) {
-      stall = xout;
-      return false;
-    }
-  }
-  return true;
-}
-
-// A position as the console shows it, without the blanks of its field.
-std::string text_of(float v) {
-  const std::string f = suite::free_real(v);
-  const size_t a = f.find_first_not_of(' ');
-  return a == std::string::npos ? f : f.substr(a, f.find_last_not_of(' ') - a + 1);
-}
+// torrin's order: x, y or anything else for z.
+constexpr Question kOrderQ{3, " Output mesh ordered by x, y or [z] :", AnswerStyle::kFirstValue};
 
 }  // namespace
 
 int run(Console& con, const Gridder& gridder) {
   return suite::run_program(con, [&] {
-    // 1. Banner and usage.
-    con.line(" This program reads a Tessel mesh and model file and");
-    con.line(" converts it to a Corvane grid. The output grids");
-    con.line(" can be generated along x, y or z coordinates");
+    // Banner and usage.
+    for (const char* text : converter::kBanner) con.line(text);
     con.FREEWR({});
     con.FREEWR({" Command line usage : "});
     con.FREEWR({"   torrin mesh model order start end increment cell dataout"});
     con.FREEWR({});
 
-    // 2-4. Mesh file, mesh and its summary.
-    Answer MESHF, SUSF, MSHORD, REPLY, FILOUT;
-    ask(con, 1, " Enter name of the mesh file : ", MESHF);
-    if (!suite::FILEEX(MESHF)) con.STOPMS(kMsgNoFile);
+    // The mesh, read in one pass, with torrin's skip counts and its summary.
+    Answer MESHF, SUSF, MSHORD, FILOUT;
+    suite::ask(con, converter::kMeshQ, MESHF);
+    if (!suite::FILEEX(MESHF)) con.STOPMS(converter::kMsgNoFile);
     suite::Mesh mesh;
     suite::Model SUS;
     suite::load_mesh_one_pass(con, MESHF, mesh, SUS, suite::kConverterMinimum);
     derive_mesh(mesh);
     torrin::print_mesh_summary(con, mesh);
 
-    // 5-10. Model file, order, positions, increment, cell size, output name.
-    ask(con, 2, " Enter name of the inverted model file : ", SUSF);
-    if (!suite::FILEEX(SUSF)) con.STOPMS(kMsgNoFile);
-    ask(con, 3, " Output mesh ordered by x, y or [z] :", MSHORD);
+    // The other seven inputs; a zero increment or a cell size that is not
+    // positive stops the run as soon as it is read.
+    suite::ask(con, converter::kModelQ, SUSF);
+    if (!suite::FILEEX(SUSF)) con.STOPMS(converter::kMsgNoFile);
+    suite::ask(con, kOrderQ, MSHORD);
     if (MSHORD.blank()) MSHORD.assign("z");
     const Order order = section_order(MSHORD);
-    float XSTART = ask_real(con, 4, " Enter the start coordinate :", REPLY);
-    float XEND = ask_real(con, 5, " Enter the end coordinate :", REPLY);
-    float XINC = ask_real(con, 6, " Enter the coordinate increment :", REPLY);
+    float XSTART = 0.0f, XEND = 0.0f, XINC = 0.0f, GCELL = 0.0f;
+    suite::ask_numbers(con, converter::kStartQ, {XSTART});
+    suite::ask_numbers(con, converter::kEndQ, {XEND});
+    suite::ask_numbers(con, converter::kIncQ, {XINC});
     if (std::fabs(XINC) == 0.0f) {
-      con.FREEWR({kMsgZeroIncrement});
+      con.FREEWR({converter::kMsgZeroIncrement});
       con.STOP();
     }
-    const float GCELL = ask_real(con, 7, " Enter the grid cell size :", REPLY);
+    suite::ask_numbers(con, converter::kCellQ, {GCELL});
     if (!(GCELL > 0.0f)) {
-      con.FREEWR({kMsgCellSize});
+      con.FREEWR({converter::kMsgCellSize});
       con.STOP();
     }
-    ask(con, 8, " Enter name of the output data file : ", FILOUT);
+    suite::ask(con, converter::kOutQ, FILOUT);
 
-    // 11-13. Model kind, position order and the range check.
+    // Model kind by name, start before end, and the positions against
+    // torrin's mesh range.
     const bool ISMAG = SUSF.contains("mag") || SUSF.contains("MAG");
     if (XSTART > XEND) {
       const float XTMP = XSTART;
@@ -127,30 +87,30 @@ int run(Console& con, const Gridder& gridder) {
                                  : order == Order::kY ? y_range(mesh)
                                                       : z_range(mesh);
       if (!(XEND >= r.low && XSTART <= r.high)) {
-        con.FREEWR({order == Order::kX   ? kMsgRangeX
-                    : order == Order::kY ? kMsgRangeY
-                                         : kMsgRangeZ});
+        con.FREEWR({order == Order::kX   ? converter::kMsgRangeX
+                    : order == Order::kY ? converter::kMsgRangeY
+                                         : converter::kMsgRangeZ});
         con.STOP();
       }
     }
     // Deliberate: a negative increment walks the (ordered) positions upward
     // by its magnitude instead of looping for ever.
     XINC = suite::section_increment(XINC);
-    float stall = 0.0f;
-    if (!positions_advance(XSTART, XEND, XINC, stall)) {
-      con.FREEWR({kMsgStalled, stall});
+    const suite::SectionPositions positions(XSTART, XEND, XINC);
+    if (const std::optional<float> stall = positions.stall()) {
+      con.FREEWR({converter::kMsgSectionStall, *stall});
       con.STOP();
     }
 
-    // 14-15. The model, susceptibilities scaled.
+    // The model, susceptibilities scaled.
     suite::load_model_strict(SUSF, SUS);
     if (ISMAG)
       for (float& v : SUS.values())
         if (v > 0.0f) v = v * 1.0e6f;
 
-    // 16. Fixed MINC arguments.
+    // MINC arguments that are the same for every section.
     MincCall call;
-    call.datfil = std::string(kDataFile) + '\0';
+    call.datfil = std::string(suite::kSectionDataFile) + '\0';
     call.datfil.resize(static_cast<size_t>(Answer::kLength), ' ');
     call.NOHEAD = 0;
     call.MAXCHN = 1;
@@ -159,11 +119,11 @@ int run(Console& con, const Gridder& gridder) {
     call.DATMIN = call.DATMAX = call.GRDROT = 0.0f;
     call.IGLOG = 0;
 
-    // 17-23. The sections.
-    for (float XOUT = XSTART; XOUT <= XEND + XINC / 10.0f; XOUT = XOUT + XINC) {
+    // One grid per section position with enough data.
+    for (const float XOUT : positions) {
       const int32_t cell = locate_section(mesh, order, XOUT);
       if (cell == 0) continue;
-      const int32_t NDAT = extract_section(mesh, SUS, order, cell, kDataFile);
+      const int32_t NDAT = extract_section(mesh, SUS, order, cell, suite::kSectionDataFile);
       if (NDAT < kMinData) continue;
       const SectionGrid g = section_grid(mesh, order, GCELL);
       call.IERM = 0;
@@ -180,8 +140,8 @@ int run(Console& con, const Gridder& gridder) {
       // Deliberate: a failed section is named on standard error; the loop
       // goes on and standard output is unchanged.
       if (status != 0) {
-        con.err() << " no grid for the section at " << text_of(XOUT) << ": MINC status " << status
-                  << ", " << minc::describe(status) << "\r\n";
+        con.err() << " no grid for the section at " << suite::free_real_trimmed(XOUT)
+                  << ": MINC status " << status << ", " << minc::describe(status) << "\r\n";
         con.err().flush();
       }
     }

@@ -41,7 +41,8 @@ void print_mesh_summary(suite::Console& con, const suite::Mesh& m);
 [[nodiscard]] int32_t locate_section(const suite::Mesh& m, Order order, float xout);
 
 // Grid geometry of a section: first and last column (u) and row (v)
-// positions, node counts and the search radius.
+// positions, node counts and the search radius. The positions are the
+// range ends rounded outward to multiples of the cell size.
 struct SectionGrid {
   float YMIN = 0.0f, YMAX = 0.0f;  // first and last column position (u)
   float ZMIN = 0.0f, ZMAX = 0.0f;  // first and last row position (v)
@@ -49,17 +50,6 @@ struct SectionGrid {
   float RADIUS = 0.0f;
 };
 [[nodiscard]] SectionGrid section_grid(const suite::Mesh& m, Order order, float gcell);
-
-// floor(a, s) and ceil(a, s) of the grid geometry: a multiple of s at or
-// below (above) a, the quotient truncated toward zero first.
-[[nodiscard]] float floor_step(float a, float s);
-[[nodiscard]] float ceil_step(float a, float s);
-// Nodes from first to last at spacing s: trunc((last-first)/s + 1), plus 1
-// when the last node falls short of `last`.
-[[nodiscard]] int32_t node_count(float first, float last, float s);
-
-// Name of the section data file handed to MINC.
-inline constexpr const char* kDataFile = "grddat.dat";
 
 // Writes the data points (u, v, value as raw little-endian float32) of the
 // section through cell `cell` to `path`, every cell over 0.0 being a datum;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/console.h"
+#include "common/dialogue.h"
 #include "common/freeformat.h"
 #include "common/mesh.h"
 #include "common/stop.h"
@@ -19,49 +20,55 @@ namespace {
 using suite::Answer;
 using suite::AnswerStyle;
 using suite::Console;
+using suite::Question;
 
 // Units named in run-time failure lines.
 constexpr int32_t kUnitXyz = suite::kUnitFile + 2;
 constexpr int32_t kUnitOut = suite::kUnitFile + 3;
 
-// An input file: argument number, prompt, and the stop message when missing.
+// The inputs of the command line augerine mesh sus xyz nhead xloc yloc zloc
+// out; every answer is the first value typed.
+
+// An input file and the stop message when it is missing.
 struct FileQuestion {
-  int32_t arg;
-  std::string_view prompt;
+  Question name;
   std::string_view missing;
 };
 
 constexpr FileQuestion kMeshQuestion{
-    1, " Enter name of the mesh file : ", " that file does not exist"};
+    {1, " Enter name of the mesh file : ", AnswerStyle::kFirstValue}, " that file does not exist"};
 constexpr FileQuestion kSusQuestion{
-    2, " Enter name of the sus data file : ", " the model file does not exist"};
+    {2, " Enter name of the sus data file : ", AnswerStyle::kFirstValue},
+    " the model file does not exist"};
 constexpr FileQuestion kXyzQuestion{
-    3, " Enter name of the xyz data file : ", " the xyz file does not exist"};
+    {3, " Enter name of the xyz data file : ", AnswerStyle::kFirstValue},
+    " the xyz file does not exist"};
 
-// A column number: argument number, prompt, and its two refusals.
+// A column number and its two refusals.
 struct ColumnQuestion {
-  int32_t arg;
-  std::string_view prompt;
+  Question column;
   std::string_view not_positive;
   std::string_view too_large;
 };
 
 constexpr ColumnQuestion kXlocQuestion{
-    5, " Enter location of x coordinate : ", " Location of x coordinate must be positive",
+    {5, " Enter location of x coordinate : ", AnswerStyle::kFirstValue},
+    " Location of x coordinate must be positive",
     " Location of x coordinate cannot be larger than 77"};
 constexpr ColumnQuestion kYlocQuestion{
-    6, " Enter location of y coordinate : ", " Location of y coordinate must be positive",
+    {6, " Enter location of y coordinate : ", AnswerStyle::kFirstValue},
+    " Location of y coordinate must be positive",
     " Location of y coordinate cannot be larger than 77"};
 constexpr ColumnQuestion kZlocQuestion{
-    7, " Enter location of z coordinate : ", " Location of z coordinate must be positive",
+    {7, " Enter location of z coordinate : ", AnswerStyle::kFirstValue},
+    " Location of z coordinate must be positive",
     " Location of z coordinate cannot be larger than 77"};
 static_assert(kMaxColumns == 77, "the refusal texts name the column capacity");
 
-constexpr int32_t kArgNhead = 4;
-constexpr std::string_view kPromptNhead = " Enter number of header lines : ";
+constexpr Question kNheadQuestion{4, " Enter number of header lines : ", AnswerStyle::kFirstValue};
 constexpr std::string_view kMsgNheadNegative = " Number of header lines cannot be negative";
-constexpr int32_t kArgOut = 8;
-constexpr std::string_view kPromptOut = " Enter name of the output data file : ";
+constexpr Question kOutQuestion{8,
+                                " Enter name of the output data file : ", AnswerStyle::kFirstValue};
 
 void banner(Console& con) {
   con.line(" This program reads a Tessel mesh and model file");
@@ -74,22 +81,20 @@ void banner(Console& con) {
 }
 
 void ask_input_file(Console& con, const FileQuestion& q, Answer& name) {
-  suite::ask_answer(con, q.arg, q.prompt, name, AnswerStyle::kFirstValue);
+  suite::ask(con, q.name, name);
   if (!suite::FILEEX(name)) con.STOPMS(q.missing);
 }
 
-int32_t ask_integer(Console& con, int32_t arg, std::string_view prompt) {
-  Answer text;
-  suite::ask_answer(con, arg, prompt, text, AnswerStyle::kFirstValue);
+int32_t ask_integer(Console& con, const Question& q) {
   int32_t value = 0;
-  suite::read_number(text, value);
+  suite::ask_numbers(con, q, {value});
   return value;
 }
 
 // Deliberate: a column beyond the line buffer is refused here, before any
 // position line is read into it.
 int32_t ask_column(Console& con, const ColumnQuestion& q) {
-  const int32_t column = ask_integer(con, q.arg, q.prompt);
+  const int32_t column = ask_integer(con, q.column);
   if (column <= 0) con.STOPMS(q.not_positive);
   if (column > kMaxColumns) con.STOPMS(q.too_large);
   return column;
@@ -154,12 +159,12 @@ void augerine_body(Console& con) {
   Answer sus_name, xyz_name, out_name;
   ask_input_file(con, kSusQuestion, sus_name);
   ask_input_file(con, kXyzQuestion, xyz_name);
-  const int32_t nhead = ask_integer(con, kArgNhead, kPromptNhead);
+  const int32_t nhead = ask_integer(con, kNheadQuestion);
   if (nhead < 0) con.STOPMS(kMsgNheadNegative);
   const int32_t xloc = ask_column(con, kXlocQuestion);
   const int32_t yloc = ask_column(con, kYlocQuestion);
   const int32_t zloc = ask_column(con, kZlocQuestion);
-  suite::ask_answer(con, kArgOut, kPromptOut, out_name, AnswerStyle::kFirstValue);
+  suite::ask(con, kOutQuestion, out_name);
 
   suite::load_model_strict(sus_name, model);
   sample(con, mesh, model, xyz_name, out_name, nhead, xloc, yloc, zloc);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/console.h"
+#include "common/dialogue.h"
 #include "common/freeformat.h"
 #include "common/mesh.h"
 #include "common/stop.h"
@@ -16,46 +17,42 @@ namespace {
 using suite::Answer;
 using suite::AnswerStyle;
 using suite::Console;
+using suite::Question;
 
-// Argument numbers of the command line
-// brimlet mesh susin susout xmin xmax ymin ymax zmin zmax val.
-constexpr int32_t kArgMesh = 1;
-constexpr int32_t kArgSusIn = 2;
-constexpr int32_t kArgSusOut = 3;
-constexpr int32_t kArgX = 4;  // xmin; xmax follows
-constexpr int32_t kArgY = 6;
-constexpr int32_t kArgZ = 8;
-constexpr int32_t kArgVal = 10;
+// The inputs of the command line
+// brimlet mesh susin susout xmin xmax ymin ymax zmin zmax val: file names are
+// whole lines, numbers are read from the console in free format.
+constexpr Question kMeshQ{1, " Enter name of mesh file : ", AnswerStyle::kWholeLine};
+constexpr Question kSusInQ{2, " Enter name of susceptability file : ", AnswerStyle::kWholeLine};
+constexpr Question kSusOutQ{
+    3, " Enter name of output susceptability file : ", AnswerStyle::kWholeLine};
+constexpr Question kValQ{10, " Enter new sus value : ", AnswerStyle::kValues};
 
-constexpr std::string_view kPromptMesh = " Enter name of mesh file : ";
-constexpr std::string_view kPromptSusIn = " Enter name of susceptability file : ";
-constexpr std::string_view kPromptSusOut = " Enter name of output susceptability file : ";
-constexpr std::string_view kPromptX = " Enter x limits of volume to fill : ";
-constexpr std::string_view kPromptY = " Enter y limits of volume to fill : ";
-constexpr std::string_view kPromptZ = " Enter z limits of volume to fill : ";
-constexpr std::string_view kPromptVal = " Enter new sus value : ";
 constexpr std::string_view kPromptOverwrite =
     " The specified file already exists, overwrite [n] : ";
 
 constexpr std::string_view kMsgNoName = " No file name supplied";
 constexpr std::string_view kMsgNoFile = " The specified file does not exist";
 
-// The limits of one axis and the texts of their checks.
+// The limits of one axis (two arguments, or two values typed) and the texts
+// of their checks.
 struct AxisDialogue {
-  int32_t first_arg;
-  std::string_view prompt;
+  Question limits;
   std::string_view invalid;
   std::string_view min_beyond;
   std::string_view max_beyond;
 };
 
-constexpr AxisDialogue kAxisX{kArgX, kPromptX, " x limits are invalid",
+constexpr AxisDialogue kAxisX{{4, " Enter x limits of volume to fill : ", AnswerStyle::kValues},
+                              " x limits are invalid",
                               " minimum x is larger than mesh x limit",
                               " maximum x is smaller than mesh x limit"};
-constexpr AxisDialogue kAxisY{kArgY, kPromptY, " y limits are invalid",
+constexpr AxisDialogue kAxisY{{6, " Enter y limits of volume to fill : ", AnswerStyle::kValues},
+                              " y limits are invalid",
                               " minimum y is larger than mesh y limit",
                               " maximum y is smaller than mesh y limit"};
-constexpr AxisDialogue kAxisZ{kArgZ, kPromptZ, " z limits are invalid",
+constexpr AxisDialogue kAxisZ{{8, " Enter z limits of volume to fill : ", AnswerStyle::kValues},
+                              " z limits are invalid",
                               " minimum z is larger than mesh z limit",
                               " maximum z is smaller than mesh z limit"};
 
@@ -68,8 +65,8 @@ void banner(Console& con) {
 }
 
 // A file name that must name an existing file.
-void ask_input_name(Console& con, int32_t arg, std::string_view prompt, Answer& name) {
-  suite::ask_answer(con, arg, prompt, name, AnswerStyle::kWholeLine);
+void ask_input_name(Console& con, const Question& q, Answer& name) {
+  suite::ask(con, q, name);
   if (name.blank()) con.STOPMS(kMsgNoName);
   if (!suite::FILEEX(name)) con.STOPMS(kMsgNoFile);
 }
@@ -78,29 +75,12 @@ void ask_input_name(Console& con, int32_t arg, std::string_view prompt, Answer& 
 // when the user agrees, otherwise the name is asked again.
 void ask_output_name(Console& con, Answer& name) {
   for (;;) {
-    suite::ask_answer(con, kArgSusOut, kPromptSusOut, name, AnswerStyle::kWholeLine);
+    suite::ask(con, kSusOutQ, name);
     if (name.blank()) con.STOPMS(kMsgNoName);
-    if (con.IARGC() >= kArgSusOut || !suite::FILEEX(name)) return;
+    if (con.IARGC() >= kSusOutQ.arg || !suite::FILEEX(name)) return;
     con.PROMPT(kPromptOverwrite);
     if (con.ask_yes_no()) return;
   }
-}
-
-// One limit pair from arguments first_arg and first_arg+1 when both are
-// present, else from the console. Returns true when it came from arguments.
-bool take_pair(Console& con, const AxisDialogue& axis, float& low, float& high) {
-  if (con.IARGC() >= axis.first_arg + 1) {
-    Answer a;
-    con.GETARG(axis.first_arg, a);
-    suite::read_number(a, low);
-    con.GETARG(axis.first_arg + 1, a);
-    suite::read_number(a, high);
-    return true;
-  }
-  con.FREEWR({});
-  con.PROMPT(axis.prompt);
-  con.FREERD({low, high});
-  return false;
 }
 
 // A pair refused for lying wholly beyond the mesh: in the dialogue the
@@ -116,7 +96,7 @@ void refuse(Console& con, std::string_view message, bool from_arguments) {
 // Returns true when it is accepted; a refused pair has been reported.
 bool take_limits(Console& con, const AxisDialogue& axis, float low_edge, float high_edge,
                  float& low, float& high) {
-  const bool from_arguments = take_pair(con, axis, low, high);
+  const bool from_arguments = suite::ask_numbers(con, axis.limits, {low, high});
   if (low >= high) con.STOPMS(axis.invalid);
   if (low > high_edge) {
     refuse(con, axis.min_beyond, from_arguments);
@@ -143,7 +123,7 @@ void brimlet_body(Console& con) {
   banner(con);
 
   Answer mesh_name;
-  ask_input_name(con, kArgMesh, kPromptMesh, mesh_name);
+  ask_input_name(con, kMeshQ, mesh_name);
   suite::Mesh mesh;
   suite::Model model;
   suite::load_mesh_one_pass(con, mesh_name, mesh, model, suite::kAnyMesh);
@@ -153,7 +133,7 @@ void brimlet_body(Console& con) {
                mesh.YNODE(MY + 1), mesh.ZNODE(MZ + 1), mesh.ZNODE(1));
 
   Answer susin;
-  ask_input_name(con, kArgSusIn, kPromptSusIn, susin);
+  ask_input_name(con, kSusInQ, susin);
   Answer susout;
   ask_output_name(con, susout);
 
@@ -168,15 +148,7 @@ void brimlet_body(Console& con) {
   }
 
   float val = 0.0f;
-  if (con.IARGC() >= kArgVal) {
-    Answer a;
-    con.GETARG(kArgVal, a);
-    suite::read_number(a, val);
-  } else {
-    con.FREEWR({});
-    con.PROMPT(kPromptVal);
-    con.FREERD({val});
-  }
+  suite::ask_numbers(con, kValQ, {val});
 
   const FillRange r = box_search(mesh, box);
   print_limits(con, " region to be filled: ", mesh.XNODE(r.I1), mesh.XNODE(r.I2 + 1),

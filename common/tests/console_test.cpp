@@ -8,13 +8,15 @@
 #include <new>
 #include <string>
 
-#include "common/tests/test_support.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::CapturedConsole;
 using suite::Answer;
 using suite::StopStyle;
+using suite_test::CapturedConsole;
 
 TEST(AnswerBuffer, PaddedAndCutAt80) {
   const Answer a("abc");
@@ -104,31 +106,6 @@ TEST(Numbers, TwoRealsFromTheConsole) {
   }
 }
 
-TEST(Question, ArgumentOrPrompt) {
-  CapturedConsole cc({"arg one"}, "\n  typed  value\n second third\n");
-  Answer a;
-  EXPECT_EQ(suite::ask_answer(cc.con, 1, " first : ", a, suite::AnswerStyle::kFirstValue), 7);
-  EXPECT_EQ(a.trimmed(), "arg one");
-  suite::ask_answer(cc.con, 2, " second : ", a, suite::AnswerStyle::kWholeLine);
-  EXPECT_TRUE(a.blank());
-  suite::ask_answer(cc.con, 2, " third : ", a, suite::AnswerStyle::kWholeLine);
-  EXPECT_EQ(a.trimmed(), "  typed  value");
-  suite::ask_answer(cc.con, 3, " fourth : ", a, suite::AnswerStyle::kFirstValue);
-  EXPECT_EQ(a.trimmed(), "second");
-  EXPECT_EQ(cc.out.str(), "\r\n second : \r\n third : \r\n fourth : ");
-}
-
-TEST(Question, NumberFromAnswer) {
-  float v = 0.0f;
-  int32_t n = 0;
-  suite::read_number(Answer(" -12.5e1 "), v);
-  suite::read_number(Answer("7"), n);
-  EXPECT_EQ(v, -125.0f);
-  EXPECT_EQ(n, 7);
-  EXPECT_THROW(suite::read_number(Answer("7.0"), n), suite::RunFailure);
-  EXPECT_THROW(suite::read_number(Answer(""), v), suite::RunFailure);
-}
-
 struct StopCase {
   const char* name;
   StopStyle style;
@@ -190,23 +167,23 @@ TEST(RunTimeFailure, MemoryFailureIsReported) {
 }
 
 TEST(FileExists, IgnoresSurroundingBlanks) {
-  common_testing::TempDir dir;
-  common_testing::write_file("here.txt", "x");
+  suite_test::TempDir dir("console", suite_test::kEnter);
+  suite_test::write_file("here.txt", "x");
   EXPECT_TRUE(suite::FILEEX(Answer("  here.txt   ")));
   EXPECT_FALSE(suite::FILEEX(Answer("gone.txt")));
   EXPECT_FALSE(suite::FILEEX(Answer()));
 }
 
 TEST(TextFiles, CreatedOrReplacedWithCrLfLines) {
-  common_testing::TempDir dir;
-  common_testing::write_file("out.txt", "old content that is longer\n");
+  suite_test::TempDir dir("console", suite_test::kEnter);
+  suite_test::write_file("out.txt", "old content that is longer\n");
   {
     suite::TextOutput out(Answer("out.txt"));
     out.FREEWR({"x,y,z,sus"});
     out.line("Station");
     out.close();
   }
-  EXPECT_EQ(common_testing::read_file("out.txt"), " x,y,z,sus\r\nStation\r\n");
+  EXPECT_EQ(suite_test::read_file("out.txt"), " x,y,z,sus\r\nStation\r\n");
   EXPECT_THROW(suite::TextOutput(Answer("no_such_dir/out.txt")), suite::RunFailure);
   EXPECT_THROW(suite::FileSource(Answer("no_such_file.txt")), suite::RunFailure);
   std::filesystem::create_directory("adir");

@@ -1,5 +1,7 @@
 // Free-format input: FREERD over lines and answer buffers, and the
 // first-value answer scan of ASKTOK.
+#include "common/freerd.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/freeformat.h"
 #include "common/stop.h"
 
 namespace {

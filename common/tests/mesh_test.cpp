@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "common/tests/test_support.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::CapturedConsole;
-using common_testing::TempDir;
-using common_testing::write_file;
+using suite_test::CapturedConsole;
+using suite_test::write_file;
 
 struct SkipCase {
   const char* name;
@@ -73,7 +74,7 @@ constexpr const char* kMesh =
     "40.0 80.0\r\n";
 
 TEST(LoadMesh, ConverterWayFillsEveryField) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("m.msh", kMesh);
   CapturedConsole cc;
   suite::Mesh mesh;
@@ -109,7 +110,7 @@ TEST(LoadMesh, ConverterWayFillsEveryField) {
 }
 
 TEST(LoadMesh, OnePassGivesTheSameGeometry) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("m.msh", kMesh);
   CapturedConsole cc;
   suite::Mesh a, b;
@@ -123,7 +124,7 @@ TEST(LoadMesh, OnePassGivesTheSameGeometry) {
 }
 
 TEST(LoadMesh, BoundariesAreSinglePrecisionRunningSums) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   // 2^24 + 1 is not a float: each sum rounds back to 2^24, so the running
   // sum never moves, while a sum held in double would reach 2^24 + 4.
   write_file("m.msh", "4 2 3\n16777216.0 0.0 0.0\n4*1.0\n2*1.0\n3*1.0\n");
@@ -136,7 +137,7 @@ TEST(LoadMesh, BoundariesAreSinglePrecisionRunningSums) {
 }
 
 TEST(LoadMesh, WidthsWrittenWithRepeatCount) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("m.msh", "12 2 3\n0 0 0\n12*50.0\n2*1\n3*1\n");
   CapturedConsole cc;
   suite::Mesh mesh;
@@ -162,7 +163,7 @@ class RefusedMesh : public testing::TestWithParam<BadMesh> {};
 
 TEST_P(RefusedMesh, StopsCleanly) {
   const BadMesh& c = GetParam();
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("bad.msh", c.text);
   CapturedConsole cc;
   suite::Mesh mesh;
@@ -196,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr},
         BadMesh{"two_layers", "3 3 2\n0 0 0\n3*1\n3*1\n2*1\n", true, suite::kMsgMeshTooSmall,
                 nullptr},
-        BadMesh{"item5_ends_early", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", false,
-                suite::kMsgMeshShortItem5, nullptr},
-        BadMesh{"item5_bad_value", "2 2 4\n0 0 0\n2*1\n2*1\n1 1 x 1\n", false,
-                suite::kMsgMeshShortItem5, nullptr},
-        BadMesh{"item5_short_one_pass", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", true, nullptr,
+        BadMesh{"thicknesses_end_early", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", false,
+                suite::kMsgMeshShortThicknesses, nullptr},
+        BadMesh{"thicknesses_bad_value", "2 2 4\n0 0 0\n2*1\n2*1\n1 1 x 1\n", false,
+                suite::kMsgMeshShortThicknesses, nullptr},
+        BadMesh{"thicknesses_short_one_pass", "2 2 4\n0 0 0\n2*1\n2*1\n1 1\n", true, nullptr,
                 suite::kEndOfFile},
         BadMesh{"item3_ends_early", "3 2 3\n0 0 0\n1 1\n", false, nullptr, suite::kEndOfFile},
         BadMesh{"item4_bad_value", "2 2 3\n0 0 0\n2*1\n1 y\n3*1\n", false, nullptr,
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadMesh>& info) { return std::string(info.param.name); });
 
 TEST(LoadMesh, OnePassTakesAnyPositiveCountsWhenAsked) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("m.msh", "1 1 1\n5 6 7\n10\n20\n30\n");
   CapturedConsole cc;
   suite::Mesh mesh;
@@ -223,7 +224,7 @@ TEST(LoadMesh, OnePassTakesAnyPositiveCountsWhenAsked) {
 }
 
 TEST(Centres, AccumulatedCentresOfTheEarlierBuild) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("m.msh", kMesh);
   CapturedConsole cc;
   suite::Mesh mesh;
@@ -243,7 +244,7 @@ class ModelFile : public testing::Test {
     write_file("m.msh", "2 2 3\n0 0 0\n2*10\n2*10\n3*10\n");
     suite::load_mesh_converter(cc.con, suite::Answer("m.msh"), mesh, model);
   }
-  TempDir dir;
+  suite_test::TempDir dir{"mesh", suite_test::kEnter};
   CapturedConsole cc;
   suite::Mesh mesh;
   suite::Model model;
@@ -307,7 +308,7 @@ TEST_F(ModelFile, MissingFileIsARunTimeFailure) {
 }
 
 TEST(MeshSummary, ConverterLines) {
-  TempDir dir;
+  suite_test::TempDir dir("mesh", suite_test::kEnter);
   write_file("m.msh", kMesh);
   CapturedConsole cc;
   suite::Mesh mesh;
@@ -328,11 +329,6 @@ TEST(MeshSummary, ConverterLines) {
             "  y cell count :            4\r\n"
             "  z cell count :            5\r\n"
             "\r\n");
-}
-
-TEST(SectionIncrement, UsesTheMagnitude) {
-  EXPECT_EQ(suite::section_increment(-250.0f), 250.0f);
-  EXPECT_EQ(suite::section_increment(0.5f), 0.5f);
 }
 
 }  // namespace

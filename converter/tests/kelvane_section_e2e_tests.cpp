@@ -7,7 +7,6 @@
 // is x 4350..4750, y 7350..7650, z 50..350 in cells of 25; a susceptibility
 // model (scaled by 1.0e6) of 1000 with a block of 50000.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,65 +19,22 @@
 #include "common/freeformat.h"
 #include "converter/tests/section_fixture.h"
 #include "gridout/geoout.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kKelvane = fs::path(SUITE_BINARY_DIR) / "bin" / "kelvane";
 const fs::path kExamples = fs::path(SUITE_SOURCE_DIR) / "examples";
 
-struct ProgramRun {
-  int status = -1;  // exit status; -1 when the program did not exit normally
-  std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs kelvane with `args` in `dir`, standard input empty.
-ProgramRun run_kelvane(const section_test::ScratchDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd ";
-  cmd += quoted(dir.path());
-  cmd += " && timeout 300 ";
-  cmd += quoted(kKelvane.string());
-  for (const std::string& a : args) {
-    cmd += ' ';
-    cmd += quoted(a);
-  }
-  cmd += " </dev/null >.run-out 2>.run-err";
-  const int raw = std::system(cmd.c_str());
-  ProgramRun r;
-  r.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = dir.read(".run-out");
-  r.err = dir.read(".run-err");
-  std::error_code ec;
-  fs::remove(dir.file(".run-out"), ec);
-  fs::remove(dir.file(".run-err"), ec);
-  return r;
-}
-
-struct GridFile {
-  int32_t nc = 0, nr = 0, order = 0;
-  double delx = 0, dely = 0, xo = 0, yo = 0;
-  std::vector<float> values;
-};
-
-GridFile read_grid(const std::string& bytes) {
-  GridFile g;
-  if (bytes.size() < 512) return g;
-  std::memcpy(&g.nc, bytes.data() + 8, 4);
-  std::memcpy(&g.nr, bytes.data() + 12, 4);
-  std::memcpy(&g.order, bytes.data() + 16, 4);
-  std::memcpy(&g.delx, bytes.data() + 20, 8);
-  std::memcpy(&g.dely, bytes.data() + 28, 8);
-  std::memcpy(&g.xo, bytes.data() + 36, 8);
-  std::memcpy(&g.yo, bytes.data() + 44, 8);
-  g.values = section_test::read_floats(bytes.substr(512));
-  return g;
+suite_test::RunResult run_kelvane(const suite_test::TempDir& dir,
+                                  const std::vector<std::string>& args) {
+  return suite_test::run_program(suite_test::program_path("kelvane"), args, "", dir.path(),
+                                 std::chrono::seconds(300));
 }
 
 // The example model as the converter holds it: SUS(i, j, k) scaled by 1.0e6.
@@ -101,10 +57,9 @@ struct ExampleModel {
 class KelvaneRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kKelvane)) << kKelvane;
     for (const char* f : {"mesh.msh", "model_sus.den"}) fs::copy_file(kExamples / f, dir_.file(f));
   }
-  ProgramRun run(const std::vector<std::string>& tail) {
+  suite_test::RunResult run(const std::vector<std::string>& tail) {
     std::vector<std::string> args{"mesh.msh", "model_sus.den"};
     args.insert(args.end(), tail.begin(), tail.end());
     return run_kelvane(dir_, args);
@@ -148,7 +103,7 @@ class KelvaneRun : public ::testing::Test {
   }
   // The section data files: raw records and their free-format copies agree.
   std::vector<float> expect_data_files(size_t columns) {
-    const std::vector<float> dat = section_test::read_floats(dir_.read("grddat.dat"));
+    const std::vector<float> dat = suite_test::read_floats(dir_.read("grddat.dat"));
     EXPECT_EQ(dat.size() % 3, 0u);
     const std::string xyz = dir_.read("grddat.xyz");
     std::istringstream text(xyz);
@@ -167,7 +122,7 @@ class KelvaneRun : public ::testing::Test {
     return dat;
   }
 
-  section_test::ScratchDir dir_{"kelvane_e2e"};
+  suite_test::TempDir dir_{"kelvane_e2e"};
 };
 
 // Cell centres of the example within the loops of the extraction: the
@@ -219,24 +174,23 @@ class KelvaneMinc : public KelvaneRun, public ::testing::WithParamInterface<Minc
 
 TEST_P(KelvaneMinc, GridsNamedAndShapedBySection) {
   const MincCase& c = GetParam();
-  const ProgramRun r = run({c.order, c.start, c.end, c.inc, "25", "sect", "0"});
+  const suite_test::RunResult r = run({c.order, c.start, c.end, c.inc, "25", "sect", "0"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(section_test::count_of(r.out, " generating grid for "),
-            static_cast<int>(c.grids.size()));
+  EXPECT_EQ(suite_test::count_of(r.out, " generating grid for "), static_cast<int>(c.grids.size()));
   for (const std::string& name : c.grids) {
     const std::string bytes = dir_.read(name);
     ASSERT_EQ(bytes.size(), 512u + 4u * static_cast<size_t>(c.nc * c.nr)) << name;
-    const GridFile g = read_grid(bytes);
+    const suite_test::GridFile g = suite_test::read_grid(bytes);
     EXPECT_EQ(g.nc, c.nc);
     EXPECT_EQ(g.nr, c.nr);
-    EXPECT_EQ(g.order, 1);
+    EXPECT_EQ(g.row_order, 1);
     EXPECT_EQ(g.delx, 25.0);
     EXPECT_EQ(g.dely, 25.0);
     EXPECT_EQ(g.xo, c.xo);
     EXPECT_EQ(g.yo, c.yo);
     size_t finite = 0;
-    for (const float v : g.values) finite += v != gridout::kNull ? 1 : 0;
+    for (const float v : g.stored) finite += v != gridout::kNull ? 1 : 0;
     EXPECT_GT(finite, 0u) << name;
   }
   const ExampleModel sus;
@@ -311,19 +265,19 @@ class KelvaneNearest : public KelvaneRun, public ::testing::WithParamInterface<N
 
 TEST_P(KelvaneNearest, NodesTakeTheirModelCells) {
   const NearestCase& c = GetParam();
-  const ProgramRun r = run({c.order, c.pos, c.pos, "100", "25", "sect", "1"});
+  const suite_test::RunResult r = run({c.order, c.pos, c.pos, "100", "25", "sect", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(dir_.exists("grddat.dat"));
   EXPECT_FALSE(dir_.exists("minc.log"));
-  const GridFile g = read_grid(dir_.read(c.grid));
+  const suite_test::GridFile g = suite_test::read_grid(dir_.read(c.grid));
   ASSERT_EQ(g.nc, c.nc);
   ASSERT_EQ(g.nr, c.nr);
   EXPECT_EQ(g.delx, 25.0);
   EXPECT_EQ(g.dely, 25.0);
   EXPECT_EQ(g.xo, c.xo);
   EXPECT_EQ(g.yo, c.yo);
-  ASSERT_EQ(g.values.size(), static_cast<size_t>(c.nc * c.nr));
+  ASSERT_EQ(g.stored.size(), static_cast<size_t>(c.nc * c.nr));
   const ExampleModel sus;
   ASSERT_EQ(sus.v.size(), static_cast<size_t>(22 * 18 * 13));
   int distinct = 0;
@@ -343,7 +297,7 @@ TEST_P(KelvaneNearest, NodesTakeTheirModelCells) {
           break;
       }
       if (!(v > 0.0f)) v = gridout::kNull;
-      const float got = g.values[static_cast<size_t>((row - 1) * c.nc + col - 1)];
+      const float got = g.stored[static_cast<size_t>((row - 1) * c.nc + col - 1)];
       EXPECT_EQ(got, v) << "node (" << col << ", " << row << ")";
       distinct += got > 1000.0f ? 1 : 0;
     }
@@ -364,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KelvaneRun, TraverseStationFileGridAndData) {
-  const ProgramRun r = run({"t", "4550", "7500", "90", "25", "trav", "0"});
+  const suite_test::RunResult r = run({"t", "4550", "7500", "90", "25", "trav", "0"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   // From the centre of the first column, 4362.5, east to 4737.5: the next
@@ -382,20 +336,20 @@ TEST_F(KelvaneRun, TraverseStationFileGridAndData) {
   EXPECT_EQ(dat[1], 337.5f);
   EXPECT_EQ(dat[dat.size() - 3], 375.0f);
   // Columns from 0 to one spacing beyond the last station (400), rows 50..350.
-  const GridFile g = read_grid(dir_.read("trav.grd"));
+  const suite_test::GridFile g = suite_test::read_grid(dir_.read("trav.grd"));
   EXPECT_EQ(g.nc, 17);
   EXPECT_EQ(g.nr, 13);
   EXPECT_EQ(g.xo, 0.0);
   EXPECT_EQ(g.yo, 50.0);
-  EXPECT_EQ(g.values.size(), 17u * 13u);
+  EXPECT_EQ(g.stored.size(), 17u * 13u);
   expect_log(0, 50, 17, 13);
   expect_no_scratch();
 }
 
 TEST_F(KelvaneRun, PositionsTruncatingToOneNameLeaveTheLaterGrid) {
-  const ProgramRun r = run({"x", "4500", "4500.5", "0.5", "25", "sect", "1"});
+  const suite_test::RunResult r = run({"x", "4500", "4500.5", "0.5", "25", "sect", "1"});
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(section_test::count_of(r.out, " generating grid for "), 2);
+  EXPECT_EQ(suite_test::count_of(r.out, " generating grid for "), 2);
   EXPECT_EQ(
       r.err,
       " grid file sect_4500.grd of an earlier section replaced by the section at 4500.500\r\n");

@@ -1,22 +1,23 @@
 // kelvane's start-up: banner, usage, the nine inputs from arguments or
 // prompts, the mesh summary and the checks of the inputs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/tests/test_support.h"
 #include "converter/kelvane_main.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using common_testing::CapturedConsole;
-using common_testing::read_file;
-using common_testing::TempDir;
-using common_testing::write_file;
+using suite_test::CapturedConsole;
+using suite_test::read_file;
+using suite_test::write_file;
 
 const std::string kExamples = std::string(SUITE_SOURCE_DIR) + "/examples/";
 
@@ -67,7 +68,7 @@ class KelvaneStart : public testing::Test {
     kelvane::KelvaneRun run;
   };
 
-  // Steps 1 to 14 on a captured console.
+  // kelvane_start on a captured console.
   static Outcome start(std::vector<std::string> args, std::string input = {}) {
     CapturedConsole cc(std::move(args), std::move(input));
     Outcome o;
@@ -77,7 +78,7 @@ class KelvaneStart : public testing::Test {
     return o;
   }
 
-  TempDir dir;
+  suite_test::TempDir dir{"kelvane_start", suite_test::kEnter};
 };
 
 std::vector<std::string> args9(const char* order, const char* s, const char* e, const char* inc,
@@ -277,50 +278,49 @@ TEST_F(KelvaneStart, ZeroCellSizeStopsBeforeTheOutputName) {
 
 TEST_F(KelvaneStart, NotANumberIsARunTimeFailure) {
   const Outcome o = start(args9("x", "44x0", "4600", "100"));
-  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, kHead);
-  EXPECT_NE(o.err.find("input conversion error"), std::string::npos) << o.err;
-  EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);
+  EXPECT_EQ(o.err,
+            "run-time error: input conversion error (a value that is not a number of its kind), "
+            "unit 0, file internal\r\n");
 }
 
 TEST_F(KelvaneStart, EndOfInputWhileAskingIsARunTimeFailure) {
   const Outcome o = start({"mesh.msh", "model_sus.den", "x"}, "4400\n");
-  EXPECT_NE(o.status, 0);
-  EXPECT_NE(o.err.find("end of file"), std::string::npos) << o.err;
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "run-time error: end of file during a read, unit 5, file stdin\r\n");
 }
 
 // The real program as a subprocess, in a fresh directory.
 class KelvaneProgram : public testing::Test {
  protected:
-  int run(const std::string& args, const std::string& input = {}) {
-    write_file("stdin.txt", input);
-    const std::string cmd = std::string(SUITE_BINARY_DIR) + "/bin/kelvane " + args +
-                            " < stdin.txt > stdout.txt 2> stderr.txt";
-    const int rc = std::system(cmd.c_str());
-    out = read_file("stdout.txt");
-    err = read_file("stderr.txt");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  int run(const std::vector<std::string>& args, const std::string& input = {}) {
+    const suite_test::RunResult r =
+        suite_test::run_program(suite_test::program_path("kelvane"), args, input);
+    out = r.out;
+    err = r.err;
+    return r.exited ? r.status : -1;
   }
   static bool crlf_only(const std::string& s) {
     for (size_t n = 0; n < s.size(); ++n)
       if (s[n] == '\n' && (n == 0 || s[n - 1] != '\r')) return false;
     return true;
   }
-  TempDir dir;
+  suite_test::TempDir dir{"kelvane_start", suite_test::kEnter};
   std::string out, err;
   const std::string mesh = kExamples + "mesh.msh";
   const std::string model = kExamples + "model_sus.den";
 };
 
 TEST_F(KelvaneProgram, NineArgumentsPrintBannerUsageAndSummary) {
-  EXPECT_EQ(run(mesh + " " + model + " x 4550 4550 100 25 sect 1"), 0) << err;
+  EXPECT_EQ(run({mesh, model, "x", "4550", "4550", "100", "25", "sect", "1"}), 0) << err;
   EXPECT_TRUE(out.starts_with(kHead)) << out;
   EXPECT_TRUE(crlf_only(out));
   EXPECT_TRUE(crlf_only(err));
 }
 
 TEST_F(KelvaneProgram, PromptsWithoutLineEnd) {
-  run(mesh + " " + model + " x", "4550\n4550\n100\n25\nsect\n1\n");
+  run({mesh, model, "x"}, "4550\n4550\n100\n25\nsect\n1\n");
   EXPECT_TRUE(
       out.starts_with(kHead + "\r\n Enter the start coordinate :\r\n Enter the end coordinate :"))
       << out;
@@ -328,19 +328,20 @@ TEST_F(KelvaneProgram, PromptsWithoutLineEnd) {
 }
 
 TEST_F(KelvaneProgram, RejectionsEndWithStatusZero) {
-  EXPECT_EQ(run("nothere.msh"), 0);
+  EXPECT_EQ(run({"nothere.msh"}), 0);
   EXPECT_EQ(out, kBanner);
   EXPECT_EQ(err, " that file does not exist\r\n");
-  EXPECT_EQ(run(mesh + " " + model + " x 4550 4550 0 25 sect 0"), 0);
+  EXPECT_EQ(run({mesh, model, "x", "4550", "4550", "0", "25", "sect", "0"}), 0);
   EXPECT_EQ(out, kHead + "  the increment value must be non-zero\r\n");
   EXPECT_EQ(err, "");
 }
 
-TEST_F(KelvaneProgram, FailedReadGivesOneErrorLineAndNonZeroStatus) {
-  EXPECT_NE(run(mesh + " " + model + " x abc"), 0);
+TEST_F(KelvaneProgram, FailedReadGivesOneErrorLineAndStatus2) {
+  EXPECT_EQ(run({mesh, model, "x", "abc"}), 2);
   EXPECT_EQ(out, kHead);
-  EXPECT_EQ(err.find("\r\n"), err.size() - 2) << err;
-  EXPECT_NE(err.find("input conversion error"), std::string::npos) << err;
+  EXPECT_EQ(err,
+            "run-time error: input conversion error (a value that is not a number of its kind), "
+            "unit 0, file internal\r\n");
 }
 
 }  // namespace

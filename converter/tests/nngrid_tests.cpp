@@ -12,6 +12,9 @@
 #include "converter/section_geometry.h"
 #include "converter/tests/section_fixture.h"
 #include "gridout/geoout.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace kelvane {
 namespace {
@@ -173,8 +176,7 @@ TEST(NnFillSize, UnusableSizesAreRefused) {
 }
 
 TEST(NnGridFile, WrittenThroughTheGridWriter) {
-  section_test::ScratchDir dir("nngrid");
-  section_test::InDir cwd(dir.path());
+  const suite_test::TempDir dir("nngrid", suite_test::kEnter);
   const suite::Mesh m = section_test::example_mesh();
   const suite::Model sus = section_test::example_model(m);
   const SectionGrid grid{2080, 420, 40, 20, 4, 5};
@@ -183,29 +185,17 @@ TEST(NnGridFile, WrittenThroughTheGridWriter) {
             NnResult::kWritten);
   const std::string bytes = dir.read("nn_1160.grd");
   ASSERT_EQ(bytes.size(), 512u + 4u * 20u);
-  int32_t nc = 0, nr = 0, order = 0;
-  double delx = 0, dely = 0, xo = 0, yo = 0;
-  std::memcpy(&nc, bytes.data() + 8, 4);
-  std::memcpy(&nr, bytes.data() + 12, 4);
-  std::memcpy(&order, bytes.data() + 16, 4);
-  std::memcpy(&delx, bytes.data() + 20, 8);
-  std::memcpy(&dely, bytes.data() + 28, 8);
-  std::memcpy(&xo, bytes.data() + 36, 8);
-  std::memcpy(&yo, bytes.data() + 44, 8);
-  EXPECT_EQ(nc, 4);
-  EXPECT_EQ(nr, 5);
-  EXPECT_EQ(order, 1);
-  EXPECT_EQ(delx, 40.0);
-  EXPECT_EQ(dely, 20.0);
-  EXPECT_EQ(xo, 2080.0);
-  EXPECT_EQ(yo, 420.0);
-  const std::vector<float> values = section_test::read_floats(bytes.substr(512));
-  EXPECT_EQ(values, g);
-  float vmin = 0, vmax = 0;
-  std::memcpy(&vmin, bytes.data() + 160, 4);
-  std::memcpy(&vmax, bytes.data() + 164, 4);
-  EXPECT_EQ(vmin, cell_value(3, 2, 1));
-  EXPECT_EQ(vmax, cell_value(3, 5, 4));
+  const suite_test::GridFile file = suite_test::read_grid(bytes);
+  EXPECT_EQ(file.nc, 4);
+  EXPECT_EQ(file.nr, 5);
+  EXPECT_EQ(file.row_order, 1);
+  EXPECT_EQ(file.delx, 40.0);
+  EXPECT_EQ(file.dely, 20.0);
+  EXPECT_EQ(file.xo, 2080.0);
+  EXPECT_EQ(file.yo, 420.0);
+  EXPECT_EQ(file.stored, g);
+  EXPECT_EQ(file.vmin, cell_value(3, 2, 1));
+  EXPECT_EQ(file.vmax, cell_value(3, 5, 4));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "common/stop.h"
 #include "converter/secgrd.h"
 #include "converter/tests/section_fixture.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace section_test {
 
@@ -21,9 +24,8 @@ struct MincCallRecord {
 };
 
 struct DriverRun {
-  ScratchDir dir{"secgrd"};
-  InDir cwd{dir.path()};
-  TestConsole tc;
+  suite_test::TempDir dir{"secgrd", suite_test::kEnter};
+  suite_test::CapturedConsole tc;
   suite::Mesh mesh = example_mesh();
   suite::Model sus = example_model(mesh);
   suite::Answer SUSF{"model.den"}, FILOUT{"sect"}, MSHORD{"x"};
@@ -48,7 +50,7 @@ struct DriverRun {
       r.args = a;
       r.outfil.assign(a.outfil, static_cast<size_t>(a.outfil_len));
       r.datfil.assign(a.datfil, static_cast<size_t>(a.datfil_len));
-      r.data = read_floats(dir.read("grddat.dat"));
+      r.data = suite_test::read_floats(dir.read("grddat.dat"));
       r.args.outfil = nullptr;
       r.args.datfil = nullptr;
       r.args.datmin = nullptr;

@@ -12,6 +12,8 @@
 #include "converter/section_geometry.h"
 #include "converter/tests/section_driver_support.h"
 #include "gridout/geoout.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
 
 namespace kelvane {
 namespace {
@@ -166,7 +168,7 @@ TEST(SectionDriverLoop, PositionsOutsideTheRangeAreSkippedSilently) {
   for (const auto& c : r.calls) names.push_back(std::string(trim_right(c.outfil)));
   EXPECT_EQ(names, (std::vector<std::string>{"sect_1100.grd", "sect_1150.grd", "sect_1200.grd",
                                              "sect_1250.grd", "sect_1300.grd"}));
-  EXPECT_EQ(section_test::count_of(r.out(), " generating grid for "), 5);
+  EXPECT_EQ(suite_test::count_of(r.out(), " generating grid for "), 5);
   EXPECT_TRUE(r.err().empty());
 }
 
@@ -175,7 +177,8 @@ TEST(SectionDriverLoop, PositionThatStopsAdvancingEndsTheRun) {
   r.run(1100, 1300, 1.0e-5f);
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(r.calls.empty());
-  EXPECT_EQ(r.out(), setup_lines(111, 655) + free_line({kMsgSectionStall, 1100.0f}));
+  EXPECT_EQ(r.out(), setup_lines(111, 655) +
+                         free_line({" the section position stops advancing at", 1100.0f}));
 }
 
 TEST(SectionDriverData, SusceptibilityScaledByAMillion) {
@@ -191,7 +194,7 @@ TEST(SectionDriverData, SusceptibilityScaledByAMillion) {
   // One point is too few for a grid; no message.
   EXPECT_TRUE(r.calls.empty());
   EXPECT_EQ(r.out().find(" generating grid"), std::string::npos);
-  EXPECT_EQ(section_test::read_floats(r.dir.read("grddat.dat")),
+  EXPECT_EQ(suite_test::read_floats(r.dir.read("grddat.dat")),
             (std::vector<float>{r.mesh.YMIDPT(3), r.mesh.ZMIDPT(3), 0.0002f * 1.0e6f}));
 }
 
@@ -239,7 +242,7 @@ TEST(SectionDriverData, AllNullSectionGivesNoMinimumCurvatureGrid) {
   r.run(1160, 1210, 50);
   ASSERT_EQ(r.calls.size(), 1u);  // the section at 1210 only
   EXPECT_EQ(std::string(trim_right(r.calls[0].outfil)), "sect_1210.grd");
-  EXPECT_EQ(section_test::count_of(r.out(), " generating grid for "), 1);
+  EXPECT_EQ(suite_test::count_of(r.out(), " generating grid for "), 1);
   EXPECT_TRUE(r.err().empty());
 }
 
@@ -290,21 +293,14 @@ TEST_P(SectionDriverNearest, GridFileFromTheModelWithoutDataFiles) {
   const std::string bytes = r.dir.read(c.grid);
   const auto nodes = static_cast<size_t>(c.geometry.NCOL * c.geometry.NROW);
   ASSERT_EQ(bytes.size(), 512u + 4u * nodes);
-  int32_t nc = 0, nr = 0;
-  double delx = 0, dely = 0, xo = 0, yo = 0;
-  std::memcpy(&nc, bytes.data() + 8, 4);
-  std::memcpy(&nr, bytes.data() + 12, 4);
-  std::memcpy(&delx, bytes.data() + 20, 8);
-  std::memcpy(&dely, bytes.data() + 28, 8);
-  std::memcpy(&xo, bytes.data() + 36, 8);
-  std::memcpy(&yo, bytes.data() + 44, 8);
-  EXPECT_EQ(nc, c.geometry.NCOL);
-  EXPECT_EQ(nr, c.geometry.NROW);
-  EXPECT_EQ(delx, c.geometry.DELC);
-  EXPECT_EQ(dely, c.geometry.DELR);
-  EXPECT_EQ(xo, c.geometry.XO);
-  EXPECT_EQ(yo, c.geometry.YO);
-  const std::vector<float> values = section_test::read_floats(bytes.substr(512));
+  const suite_test::GridFile g = suite_test::read_grid(bytes);
+  EXPECT_EQ(g.nc, c.geometry.NCOL);
+  EXPECT_EQ(g.nr, c.geometry.NROW);
+  EXPECT_EQ(g.delx, c.geometry.DELC);
+  EXPECT_EQ(g.dely, c.geometry.DELR);
+  EXPECT_EQ(g.xo, c.geometry.XO);
+  EXPECT_EQ(g.yo, c.geometry.YO);
+  const std::vector<float>& values = g.stored;
   EXPECT_EQ(values[0], c.first_node);
   EXPECT_NE(r.out().find(free_line({" generating grid for ", c.pos})), std::string::npos);
 }
@@ -331,7 +327,7 @@ TEST(SectionDriverNearestNull, AllNullSectionGivesAllNullGrid) {
   r.run(1160, 1160, 50);
   const std::string bytes = r.dir.read("sect_1160.grd");
   ASSERT_EQ(bytes.size(), 512u + 4u * 20u);
-  for (const float v : section_test::read_floats(bytes.substr(512))) EXPECT_EQ(v, gridout::kNull);
+  for (const float v : suite_test::read_grid(bytes).stored) EXPECT_EQ(v, gridout::kNull);
 }
 
 TEST(SectionDriverNearestNull, UnusableGridSizeIsReportedNotAllocated) {

@@ -1,5 +1,5 @@
-// Section planning without files: the position loop, grid names and name
-// buffers, and the grid geometry of x, y and z sections.
+// Section planning without files: grid names and name buffers, and the grid
+// geometry of x, y and z sections.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,63 +14,6 @@
 
 namespace kelvane {
 namespace {
-
-struct PositionCase {
-  const char* name;
-  float start, end, inc;
-  std::vector<float> expect;
-};
-
-class SectionPositions : public ::testing::TestWithParam<PositionCase> {};
-
-TEST_P(SectionPositions, FromStartToEndPlusATenthOfTheIncrement) {
-  const PositionCase& c = GetParam();
-  std::vector<float> got;
-  float stall = 0.0f;
-  ASSERT_TRUE(section_positions(c.start, c.end, c.inc, &got, stall));
-  EXPECT_EQ(got, c.expect);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Loop, SectionPositions,
-    ::testing::Values(PositionCase{"End1000", 0, 1000, 250, {0, 250, 500, 750, 1000}},
-                      PositionCase{"End1020", 0, 1020, 250, {0, 250, 500, 750, 1000}},
-                      PositionCase{"EndWithinATenth", 0, 1024, 250, {0, 250, 500, 750, 1000}},
-                      PositionCase{
-                          "EndJustBeyondATenth", 0, 1226, 250, {0, 250, 500, 750, 1000, 1250}},
-                      PositionCase{"HalfSteps", 12, 12.5f, 0.5f, {12, 12.5f}},
-                      PositionCase{"SinglePosition", 480, 480, 20, {480}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct StallCase {
-  const char* name;
-  float start, end, inc, stall;
-};
-
-class SectionPositionStall : public ::testing::TestWithParam<StallCase> {};
-
-TEST_P(SectionPositionStall, DetectedWhereThePositionStopsChanging) {
-  const StallCase& c = GetParam();
-  float stall = 0.0f;
-  EXPECT_FALSE(section_positions(c.start, c.end, c.inc, nullptr, stall));
-  EXPECT_EQ(stall, c.stall);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Loop, SectionPositionStall,
-    ::testing::Values(StallCase{"HundredthAtEasting500000", 500000, 500001, 0.01f, 500000},
-                      StallCase{"UnitBeyond2To24", 16777216, 16777230, 1, 16777216},
-                      // Advances by single ulps up to 2^24, then stops there.
-                      StallCase{"UnitReaching2To24", 16777200, 16777230, 1, 16777216},
-                      StallCase{"NegativeIncrement", 0, 1000, -250, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SectionPositionStall, NoneWhileTheIncrementStillAdvances) {
-  float stall = -1.0f;
-  // 0.01 still advances at 100 (spacing 7.6e-6), so this loop ends normally.
-  EXPECT_TRUE(section_positions(100, 100.05f, 0.01f, nullptr, stall));
-  EXPECT_EQ(stall, -1.0f);
-}
 
 struct NameCase {
   const char* name;
@@ -120,35 +63,6 @@ TEST(SectionNameBuffer, LongNameKeepsItsEndAndTheNul) {
   std::string data;
   ASSERT_TRUE(minc::data_name(buf.data(), static_cast<int32_t>(buf.size()), false, data));
   EXPECT_EQ(data, name);
-}
-
-struct RoundCase {
-  float a, s, floor, ceil;
-};
-
-TEST(SectionGridRounding, FloorAndCeilToTheCellSize) {
-  const RoundCase cases[] = {
-      {2080, 20, 2080, 2080}, {2085, 20, 2080, 2100}, {-250, 100, -300, -200}, {250, 100, 200, 300},
-      {420, 25, 400, 425},    {0, 7, 0, 0},           {-0.5f, 1, -1, 0},
-  };
-  for (const RoundCase& c : cases) {
-    EXPECT_EQ(grid_floor(c.a, c.s), c.floor) << c.a << " by " << c.s;
-    EXPECT_EQ(grid_ceil(c.a, c.s), c.ceil) << c.a << " by " << c.s;
-  }
-}
-
-TEST(SectionGridRounding, CountCoversTheEnd) {
-  EXPECT_EQ(grid_count(2080, 2200, 20), 7);
-  EXPECT_EQ(grid_count(0, 1000, 25), 41);
-  EXPECT_EQ(grid_count(400, 500, 25), 5);
-  EXPECT_EQ(grid_count(0, 0, 10), 1);
-  // A cell size that does not divide the span adds the node beyond the end.
-  EXPECT_EQ(grid_count(0, 95, 10), 11);
-  // Far too small a cell saturates instead of overflowing.
-  EXPECT_EQ(grid_count(0, 1.0e30f, 1.0f), 2147483647);
-  // A zero cell size (a mesh of zero widths) gives no usable count, without overflow.
-  EXPECT_EQ(grid_count(0, 10, 0), 2147483647);
-  EXPECT_EQ(grid_count(0, 0, 0), -2147483647 - 1);
 }
 
 struct GeometryCase {

@@ -13,6 +13,7 @@
 #include "converter/section_geometry.h"
 #include "converter/tests/section_driver_support.h"
 #include "converter/traverse.h"
+#include "tests/support/files.h"
 
 namespace kelvane {
 namespace {
@@ -162,7 +163,7 @@ TEST_P(TraverseWalk, StationFileDataPointsAndGrid) {
 
   // Each cell's column once, at the first station in the cell: 5 layers.
   std::map<float, int> per_distance;
-  const std::vector<float> data = section_test::read_floats(r.dir.read("grddat.dat"));
+  const std::vector<float> data = suite_test::read_floats(r.dir.read("grddat.dat"));
   for (size_t n = 0; n + 2 < data.size(); n += 3) ++per_distance[data[n]];
   std::vector<float> distances;
   for (const auto& [d, count] : per_distance) {
@@ -248,7 +249,7 @@ TEST(TraverseWalkText, FiveColumnLinesAndConsole) {
   // First station (1125, 2150) in cell (2, 3): fx = 0, fy = 0.25.
   const float first = 0.75f * 231 + 0.25f * 241;
   EXPECT_EQ(xyz.substr(0, xyz.find('\n') + 1), free_line({1125.0f, 2150.0f, 0.0f, 490.0f, first}));
-  EXPECT_EQ(section_test::count_of(xyz, "\r\n"), 20);
+  EXPECT_EQ(suite_test::count_of(xyz, "\r\n"), 20);
   EXPECT_NE(r.out().find(free_line({" start location : ", 1125.0f, 2150.0f})), std::string::npos);
   EXPECT_EQ(r.st.XOUT, 1295.0f);
   EXPECT_EQ(r.st.trav_y, 2150.0f);
@@ -267,7 +268,7 @@ TEST(TraverseWalkText, TooFewPointsGiveNoGridButTheStationFile) {
   r.run(1210, 2150, 90);
   EXPECT_TRUE(r.calls.empty());
   EXPECT_EQ(r.out().find(" generating grid"), std::string::npos);
-  EXPECT_EQ(section_test::read_floats(r.dir.read("grddat.dat")).size(), 3u * 8u);
+  EXPECT_EQ(suite_test::read_floats(r.dir.read("grddat.dat")).size(), 3u * 8u);
   EXPECT_EQ(r.dir.read("sect.crd"), kHeader + "       0.0     500.0    1125.0    2150.0\r\n" +
                                         "     170.0     500.0    1295.0    2150.0\r\n");
 }

@@ -3,6 +3,7 @@
 // recorder).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@ namespace {
 
 using torrin_test::run_torrin;
 using torrin_test::RunResult;
-using torrin_test::WorkDir;
 
 constexpr const char* kStopLine = "Stop - Program terminated.\r\n";
 
@@ -55,27 +55,28 @@ class TorrinRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto shape = torrin_test::small_shape();
-    WorkDir::write("mesh.txt", torrin_test::mesh_text(shape));
-    WorkDir::write("model.den", torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
-                     return static_cast<float>(1 + i + j + k);
-                   }));
-    WorkDir::write("model_mag.den",
-                   torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
-                     return static_cast<float>(1 + i + j + k) * 1.0e-6f;
-                   }));
-    WorkDir::write("model_neg.den",
-                   torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
-                     if (k == 1) return -5.0f;
-                     if (j == 4) return 0.0f;
-                     return static_cast<float>(1 + i + j + k);
-                   }));
+    suite_test::write_file("mesh.txt", torrin_test::mesh_text(shape));
+    suite_test::write_file("model.den",
+                           torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
+                             return static_cast<float>(1 + i + j + k);
+                           }));
+    suite_test::write_file("model_mag.den",
+                           torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
+                             return static_cast<float>(1 + i + j + k) * 1.0e-6f;
+                           }));
+    suite_test::write_file("model_neg.den",
+                           torrin_test::model_text(shape, [](int32_t i, int32_t j, int32_t k) {
+                             if (k == 1) return -5.0f;
+                             if (j == 4) return 0.0f;
+                             return static_cast<float>(1 + i + j + k);
+                           }));
     // A model one value short, a mesh without its layer thicknesses.
-    std::string model = WorkDir::read("model.den");
+    std::string model = suite_test::read_file("model.den");
     model.erase(model.rfind('\n', model.size() - 2) + 1);
-    WorkDir::write("short.den", model);
-    WorkDir::write("bad_mesh.txt", "10 10 6\r\n0 1000 0\r\n10*10\r\n10*10\r\n");
+    suite_test::write_file("short.den", model);
+    suite_test::write_file("bad_mesh.txt", "10 10 6\r\n0 1000 0\r\n10*10\r\n10*10\r\n");
   }
-  WorkDir dir_;
+  suite_test::TempDir dir_{"torrin", suite_test::kEnter};
 };
 
 std::vector<std::string> args8(const std::string& order, const std::string& start,
@@ -120,8 +121,8 @@ TEST_F(TorrinRun, XSectionsWithAllArguments) {
     EXPECT_EQ(r.data[n].size(), 16u * 12u);
   }
   // Position 80 lies on a column boundary and takes the western column 4.
-  EXPECT_EQ(torrin_test::floats_of(r.data[1])[2], 1.0f + 4 + 4 + 1);
-  EXPECT_EQ(torrin_test::floats_of(r.data[2])[2], 1.0f + 5 + 4 + 1);
+  EXPECT_EQ(suite_test::read_floats(r.data[1])[2], 1.0f + 4 + 4 + 1);
+  EXPECT_EQ(suite_test::read_floats(r.data[2])[2], 1.0f + 5 + 4 + 1);
   // No text copy of the data in torrin.
   EXPECT_FALSE(std::filesystem::exists("grddat.xyz"));
 }
@@ -178,10 +179,10 @@ TEST_F(TorrinRun, DataAreCellsOverZeroForEveryModel) {
   const RunResult x = run_torrin(args8("x", "75", "75", "1", "5", "model_neg.den"));
   EXPECT_EQ(x.calls.size(), 0u);
   EXPECT_EQ(x.out, expected_head());
-  EXPECT_EQ(torrin_test::floats_of(WorkDir::read("grddat.dat")).size(), 27u);
+  EXPECT_EQ(suite_test::read_floats(suite_test::read_file("grddat.dat")).size(), 27u);
   const RunResult y = run_torrin(args8("y", "1085", "1085", "1", "5", "model_neg.den"));
   ASSERT_EQ(y.calls.size(), 1u);
-  const std::vector<float> w = torrin_test::floats_of(y.data[0]);
+  const std::vector<float> w = suite_test::read_floats(y.data[0]);
   ASSERT_EQ(w.size(), 36u);
   EXPECT_EQ(w[0], 75.0f);
   EXPECT_EQ(w[1], -15.0f);
@@ -191,13 +192,13 @@ TEST_F(TorrinRun, DataAreCellsOverZeroForEveryModel) {
 TEST_F(TorrinRun, SusceptibilityScalingOnlyForMagNames) {
   const RunResult mag = run_torrin(args8("x", "75", "75", "1", "5", "model_mag.den"));
   ASSERT_EQ(mag.calls.size(), 1u);
-  EXPECT_FLOAT_EQ(torrin_test::floats_of(mag.data[0])[2], 1.0f + 4 + 4 + 1);
+  EXPECT_FLOAT_EQ(suite_test::read_floats(mag.data[0])[2], 1.0f + 4 + 4 + 1);
   EXPECT_EQ(mag.calls[0].IGLOG, 0);
   // "sus" in the name does not count in torrin.
   std::filesystem::copy_file("model_mag.den", "model_sus.den");
   const RunResult sus = run_torrin(args8("x", "75", "75", "1", "5", "model_sus.den"));
   ASSERT_EQ(sus.calls.size(), 1u);
-  EXPECT_FLOAT_EQ(torrin_test::floats_of(sus.data[0])[2], (1.0f + 4 + 4 + 1) * 1.0e-6f);
+  EXPECT_FLOAT_EQ(suite_test::read_floats(sus.data[0])[2], (1.0f + 4 + 4 + 1) * 1.0e-6f);
 }
 
 TEST_F(TorrinRun, FailedSectionIsNamedOnStandardErrorOnly) {
@@ -206,13 +207,9 @@ TEST_F(TorrinRun, FailedSectionIsNamedOnStandardErrorOnly) {
   EXPECT_EQ(bad.status, 0);
   EXPECT_EQ(bad.out, ok.out);
   EXPECT_EQ(bad.calls.size(), 2u);
-  EXPECT_EQ(torrin_test::count_lines(bad.err), 2);
-  EXPECT_NE(bad.err.find(" no grid for the section at 70.00000: MINC status -1002"),
-            std::string::npos)
-      << bad.err;
-  EXPECT_NE(bad.err.find(" no grid for the section at 80.00000: MINC status -1002"),
-            std::string::npos)
-      << bad.err;
+  const std::string why = ": MINC status -1002, no data point inside the grid\r\n";
+  EXPECT_EQ(bad.err, " no grid for the section at 70.00000" + why +
+                         " no grid for the section at 80.00000" + why);
 }
 
 // ---------------------------------------------------------------------------
@@ -268,7 +265,7 @@ TEST_P(TorrinReject, MessageAndStop) {
   // The stop line is written once, at the very end, and only after a
   // message of the program's own.
   const bool stop_line = c.tail.find(kStopLine) != std::string::npos;
-  EXPECT_EQ(torrin_test::count_of(r.out, "Stop - "), stop_line ? 1 : 0);
+  EXPECT_EQ(suite_test::count_of(r.out, "Stop - "), stop_line ? 1 : 0);
 }
 
 const std::string kZeroInc = std::string("  the increment value must be non-zero\r\n") + kStopLine;
@@ -340,28 +337,36 @@ struct FailCase {
   const char* name;
   std::vector<std::string> args;
   std::string input;
-  std::string file;  // named in the diagnostic
+  const char* line;  // the diagnostic, without its CR LF
 };
 
 class TorrinFailure : public TorrinRun, public ::testing::WithParamInterface<FailCase> {};
 
-TEST_P(TorrinFailure, DiagnosticOnStandardError) {
+TEST_P(TorrinFailure, DiagnosticOnStandardErrorAndStatus2) {
   const FailCase& c = GetParam();
   const RunResult r = run_torrin(c.args, c.input);
-  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.calls.empty());
-  EXPECT_EQ(torrin_test::count_lines(r.err), 1) << r.err;
-  EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, std::string(c.line) + "\r\n");
   EXPECT_EQ(r.out.find("Stop - "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TorrinFailure,
-    ::testing::Values(FailCase{"start_not_a_number", args8("x", "abc", "100", "10"), "", ""},
-                      FailCase{"end_of_input", {"mesh.txt", "model.den"}, "x\n70\n", "stdin"},
-                      FailCase{"short_model", args8("x", "70", "100", "10", "5", "short.den"), "",
-                               "short.den"},
-                      FailCase{"short_mesh", {"bad_mesh.txt"}, "", "bad_mesh.txt"}),
+    ::testing::Values(
+        FailCase{"start_not_a_number", args8("x", "abc", "100", "10"), "",
+                 "run-time error: input conversion error (a value that is not a number of its "
+                 "kind), unit 0, file internal"},
+        FailCase{"end_of_input",
+                 {"mesh.txt", "model.den"},
+                 "x\n70\n",
+                 "run-time error: end of file during a read, unit 5, file stdin"},
+        FailCase{"short_model", args8("x", "70", "100", "10", "5", "short.den"), "",
+                 "run-time error: end of file during a read, unit 11, file short.den"},
+        FailCase{"short_mesh",
+                 {"bad_mesh.txt"},
+                 "",
+                 "run-time error: end of file during a read, unit 10, file bad_mesh.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,6 @@
 // build/bin/torrin run as a program on the bundled example: grid files with
 // torrin's header and reversed rows, its run log, its stops, no scratch file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,37 +10,26 @@
 #include <vector>
 
 #include "converter_early/tests/torrin_support.h"
+#include "gridout/grid_header.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using torrin_test::WorkDir;
 
-struct Program {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs torrin in the current directory (a WorkDir) with the example files.
-Program run_torrin_program(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs torrin in the current directory (a TempDir entered) with the example
+// files.
+suite_test::RunResult run_torrin_program(const std::vector<std::string>& args,
+                                         const std::string& input = "") {
   for (const char* f : {"mesh.msh", "model_sus.den"})
     if (!fs::exists(f)) fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "examples" / f, f);
-  WorkDir::write(".stdin", input);
-  std::string cmd = std::string("'") + SUITE_BINARY_DIR + "/bin/torrin'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " <.stdin >.stdout 2>.stderr";
-  const int raw = std::system(cmd.c_str());
-  Program p;
-  p.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-  p.out = WorkDir::read(".stdout");
-  p.err = WorkDir::read(".stderr");
-  for (const char* f : {".stdin", ".stdout", ".stderr"}) fs::remove(f);
-  return p;
+  return suite_test::run_program(suite_test::program_path("torrin"), args, input);
 }
 
 // Files a torrin run may leave: inputs, grids, the data file and the log.
-void expect_no_scratch(const WorkDir& dir) {
-  for (const std::string& f : dir.files()) {
+void expect_no_scratch(const suite_test::TempDir& dir) {
+  for (const std::string& f : dir.entries()) {
     EXPECT_NE(f.rfind("~minc", 0), 0u) << "scratch file left: " << f;
     EXPECT_NE(f, "grddat.xyz");
   }
@@ -74,28 +62,29 @@ struct SectionCase {
 class TorrinProgram : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(TorrinProgram, GridFilesWithHeaderAndReversedRows) {
-  WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   const SectionCase& c = GetParam();
-  const Program p = run_torrin_program(c.args);
+  const suite_test::RunResult p = run_torrin_program(c.args);
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
-  EXPECT_EQ(torrin_test::count_of(p.out, "  generating grid for "),
+  EXPECT_EQ(suite_test::count_of(p.out, "  generating grid for "),
             static_cast<int>(c.grids.size()));
   for (const std::string& name : c.grids) {
     SCOPED_TRACE(name);
-    const std::string bytes = WorkDir::read(name);
+    const std::string bytes = suite_test::read_file(name);
     ASSERT_EQ(bytes.size(), static_cast<size_t>(512 + 4 * c.nc * c.nr));
-    EXPECT_EQ(torrin_test::int_at(bytes, 0), 4);
-    EXPECT_EQ(torrin_test::int_at(bytes, 4), 2);
-    EXPECT_EQ(torrin_test::int_at(bytes, 8), c.nc);
-    EXPECT_EQ(torrin_test::int_at(bytes, 12), c.nr);
-    EXPECT_EQ(torrin_test::int_at(bytes, 16), -2);
+    EXPECT_EQ(suite_test::word_at<int32_t>(bytes, gridout::kOffValueSize), 4);
+    EXPECT_EQ(suite_test::word_at<int32_t>(bytes, gridout::kOffTwo), 2);
+    const suite_test::GridFile file = suite_test::read_grid(bytes);
+    EXPECT_EQ(file.nc, c.nc);
+    EXPECT_EQ(file.nr, c.nr);
+    EXPECT_EQ(file.row_order, -2);
     // One spacing at both fields.
-    EXPECT_EQ(torrin_test::double_at(bytes, 20), 25.0);
-    EXPECT_EQ(torrin_test::double_at(bytes, 28), 25.0);
-    EXPECT_EQ(torrin_test::double_at(bytes, 36), c.xo);
-    EXPECT_EQ(torrin_test::double_at(bytes, 44), c.yo);
-    Grid g{c.nc, c.nr, torrin_test::floats_of(bytes, 512)};
+    EXPECT_EQ(file.delx, 25.0);
+    EXPECT_EQ(file.dely, 25.0);
+    EXPECT_EQ(file.xo, c.xo);
+    EXPECT_EQ(file.yo, c.yo);
+    Grid g{c.nc, c.nr, file.stored};
     float lo = 1.0e7f, hi = -1.0e7f;
     for (float v : g.v) {
       ASSERT_FALSE(std::isnan(v));
@@ -104,9 +93,8 @@ TEST_P(TorrinProgram, GridFilesWithHeaderAndReversedRows) {
       hi = std::max(hi, v);
     }
     // Minimum and maximum patched into the header at the end.
-    const std::vector<float> range = torrin_test::floats_of(bytes.substr(160, 8));
-    EXPECT_EQ(range[0], lo);
-    EXPECT_EQ(range[1], hi);
+    EXPECT_EQ(file.vmin, lo);
+    EXPECT_EQ(file.vmax, hi);
     for (int32_t pos : c.body) EXPECT_GT(g.row_max(pos), 0.04f) << "row position " << pos;
     for (int32_t pos : c.background) EXPECT_LT(g.row_max(pos), 0.01f) << "row position " << pos;
   }
@@ -155,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
 // 48-byte header and a 46-byte block line, the log reopened each time.
 
 TEST(TorrinProgramLog, ParameterAndBlockLines) {
-  WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   // A cell size of 2 needs two tiers of one block each.
-  const Program p =
+  const suite_test::RunResult p =
       run_torrin_program({"mesh.msh", "model_sus.den", "z", "300", "250", "50", "2", "big"});
   ASSERT_EQ(p.status, 0);
-  const std::string log = WorkDir::read("minc.log");
+  const std::string log = suite_test::read_file("minc.log");
   std::vector<std::string> lines;
   for (size_t at = 0; at < log.size();) {
     const size_t end = log.find("\r\n", at);
@@ -169,7 +157,7 @@ TEST(TorrinProgramLog, ParameterAndBlockLines) {
     at = end + 2;
   }
   // Only the last section's log (300; 250 has the same geometry).
-  EXPECT_EQ(torrin_test::count_of(log, " x origin "), 1);
+  EXPECT_EQ(suite_test::count_of(log, " x origin "), 1);
   const char* labels[] = {" x origin ",      " y origin ",      " cell size ",
                           " num columns  ",  " num rows ",      " z channel ",
                           " max chan ",      " search radius ", " rotation angle ",
@@ -213,8 +201,8 @@ TEST(TorrinProgramLog, ParameterAndBlockLines) {
 // Stops and a failing section, as a program.
 
 TEST(TorrinProgramStop, ZeroIncrementStopsBeforeTheCellSize) {
-  WorkDir dir;
-  const Program p =
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
+  const suite_test::RunResult p =
       run_torrin_program({"mesh.msh", "model_sus.den", "y", "7400", "7500", "0", "abc", "out"});
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
@@ -226,15 +214,13 @@ TEST(TorrinProgramStop, ZeroIncrementStopsBeforeTheCellSize) {
 }
 
 TEST(TorrinProgramStop, FailedSectionNamedOnStandardError) {
-  WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   // A cell size of 0.05 asks for 6501 x 4501 nodes: no block layout fits.
-  const Program p =
+  const suite_test::RunResult p =
       run_torrin_program({"mesh.msh", "model_sus.den", "z", "300", "300", "1", "0.05", "big"});
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(torrin_test::count_lines(p.err), 1);
-  EXPECT_NE(p.err.find(" no grid for the section at 300.0000: MINC status -1001"),
-            std::string::npos)
-      << p.err;
+  EXPECT_EQ(p.err,
+            " no grid for the section at 300.0000: MINC status -1001, no block layout fits\r\n");
   EXPECT_EQ(p.out.find("Stop - "), std::string::npos);
   EXPECT_NE(p.out.find("  generating grid for "), std::string::npos);
   EXPECT_FALSE(fs::exists("big_300.grd"));

@@ -4,7 +4,6 @@
 // upper node, which leaves that column without data nodes, and the clip to
 // the data outline then blanks it. The far edges keep their data.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,11 +12,12 @@
 #include <vector>
 
 #include "converter_early/tests/torrin_support.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using torrin_test::WorkDir;
 
 constexpr float kNull = -1.0e32f;
 
@@ -33,25 +33,22 @@ class TorrinGridEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(TorrinGridEdge, FirstColumnOnTheRangeEdgeHalfACellBeforeTheData) {
   const EdgeCase& c = GetParam();
-  WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   for (const char* f : {"mesh.msh", "model_sus.den"})
     fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "examples" / f, f);
-  std::string cmd = std::string("'") + SUITE_BINARY_DIR + "/bin/torrin'";
-  for (const std::string& a : c.args) cmd += " '" + a + "'";
-  cmd += " </dev/null >.stdout 2>.stderr";
-  const int raw = std::system(cmd.c_str());
-  ASSERT_TRUE(raw != -1 && WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const suite_test::RunResult r =
+      suite_test::run_program(suite_test::program_path("torrin"), c.args, "", dir.path());
+  ASSERT_TRUE(r.exited && r.status == 0) << r.err;
 
-  const std::string bytes = WorkDir::read(c.grid);
-  ASSERT_GE(bytes.size(), 512u);
-  const int32_t nc = torrin_test::int_at(bytes, 8), nr = torrin_test::int_at(bytes, 12);
-  const double del = torrin_test::double_at(bytes, 20);
-  EXPECT_EQ(torrin_test::double_at(bytes, 36), c.xo);
-  EXPECT_EQ(torrin_test::double_at(bytes, 44), c.yo);
+  const suite_test::GridFile grid = suite_test::read_grid_file(c.grid);
+  const int32_t nc = grid.nc, nr = grid.nr;
+  const double del = grid.delx;
+  EXPECT_EQ(grid.xo, c.xo);
+  EXPECT_EQ(grid.yo, c.yo);
 
   // The data of the section: the nearest centres lie half a cell beyond
   // the origin on both axes.
-  const std::vector<float> d = torrin_test::floats_of(WorkDir::read("grddat.dat"));
+  const std::vector<float> d = suite_test::read_floats(suite_test::read_file("grddat.dat"));
   ASSERT_GE(d.size(), 30u);
   float umin = d[0], vmin = d[1];
   for (size_t p = 0; p + 2 < d.size(); p += 3) {
@@ -63,11 +60,8 @@ TEST_P(TorrinGridEdge, FirstColumnOnTheRangeEdgeHalfACellBeforeTheData) {
     EXPECT_EQ(static_cast<double>(vmin), c.yo + del / 2.0);
   }
 
-  const std::vector<float> g = torrin_test::floats_of(bytes, 512);
-  ASSERT_EQ(g.size(), static_cast<size_t>(nc) * static_cast<size_t>(nr));
-  auto at = [&](int32_t col, int32_t pos) {
-    return g[static_cast<size_t>((pos - 1) * nc + (col - 1))];
-  };
+  ASSERT_EQ(grid.stored.size(), static_cast<size_t>(nc) * static_cast<size_t>(nr));
+  auto at = [&](int32_t col, int32_t pos) { return grid.stored_at(col, pos); };
   for (int32_t col = 1; col <= nc; ++col) {
     bool any = false;
     for (int32_t pos = 1; pos <= nr; ++pos) any = any || at(col, pos) != kNull;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/section_data_file.h"
 #include "converter_early/tests/torrin_support.h"
 #include "converter_early/torrin.h"
 
@@ -140,11 +141,11 @@ class TorrinExtract : public ::testing::TestWithParam<ExtractCase> {};
 
 TEST_P(TorrinExtract, PointsOfTheSection) {
   const ExtractCase& c = GetParam();
-  torrin_test::WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   const suite::Mesh m = torrin_test::make_mesh(torrin_test::small_shape());
   const suite::Model sus = torrin_test::make_model(m, sample_value);
-  EXPECT_EQ(torrin::extract_section(m, sus, c.order, c.cell, torrin::kDataFile), c.ndat);
-  const std::vector<float> w = torrin_test::floats_of(dir.read(torrin::kDataFile));
+  EXPECT_EQ(torrin::extract_section(m, sus, c.order, c.cell, suite::kSectionDataFile), c.ndat);
+  const std::vector<float> w = suite_test::read_floats(dir.read(suite::kSectionDataFile));
   ASSERT_EQ(w.size(), static_cast<size_t>(3 * c.ndat));
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(w[static_cast<size_t>(n)], c.first[n]) << n;
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TorrinExtract, UnwritableDataFileIsARunFailure) {
-  torrin_test::WorkDir dir;
+  suite_test::TempDir dir("torrin", suite_test::kEnter);
   const suite::Mesh m = torrin_test::make_mesh(torrin_test::small_shape());
   const suite::Model sus = torrin_test::make_model(m, sample_value);
   EXPECT_THROW((void)torrin::extract_section(m, sus, Order::kX, 5, "no_such_dir/grddat.dat"),
@@ -213,31 +214,6 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"y", Order::kY, 3.0f, {69.0f, 102.0f, -27.0f, 0.0f, 12, 10, 50.0f}},
         GridCase{"z", Order::kZ, 7.0f, {70.0f, 105.0f, 1064.0f, 1106.0f, 6, 7, 50.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct StepCase {
-  float a, s, floor, ceil;
-};
-
-TEST(TorrinGrid, FloorAndCeilSteps) {
-  const StepCase cases[] = {
-      {1070.0f, 4.0f, 1068.0f, 1072.0f}, {-30.0f, 4.0f, -32.0f, -28.0f},
-      {-28.0f, 4.0f, -28.0f, -28.0f},    {0.5f, 1.0f, 0.0f, 1.0f},
-      {-0.5f, 1.0f, -1.0f, 0.0f},        {100.0f, 3.0f, 99.0f, 102.0f},
-  };
-  for (const StepCase& c : cases) {
-    EXPECT_EQ(torrin::floor_step(c.a, c.s), c.floor) << c.a << " " << c.s;
-    EXPECT_EQ(torrin::ceil_step(c.a, c.s), c.ceil) << c.a << " " << c.s;
-  }
-}
-
-TEST(TorrinGrid, NodeCountAddsANodeWhenTheLastFallsShort) {
-  EXPECT_EQ(torrin::node_count(0.0f, 9.0f, 3.0f), 4);
-  EXPECT_EQ(torrin::node_count(0.0f, 10.0f, 3.0f), 5);
-  EXPECT_EQ(torrin::node_count(-32.0f, 0.0f, 4.0f), 9);
-  // Deliberate: counts beyond the 32-bit range saturate instead of
-  // overflowing.
-  EXPECT_EQ(torrin::node_count(0.0f, 1.0e30f, 1.0f), 2147483647);
-}
 
 // ---------------------------------------------------------------------------
 // Grid names.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -157,8 +159,8 @@ TEST_F(AugerineProgram, MissingModelStopsWithItsMessage) {
 TEST_F(AugerineProgram, HeaderLinesBeyondTheFileFailAfterWritingTheHeader) {
   const RunResult r = sample("only line\n", "2", "1", "2", "3");
   ASSERT_TRUE(r.exited);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("pts.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "run-time error: end of file during a read, unit 12, file pts.txt\r\n");
   EXPECT_EQ(output(), (std::vector<std::string>{" x,y,z,sus"}));
 }
 

@@ -11,8 +11,9 @@
 
 #include "common/console.h"
 #include "common/mesh.h"
+#include "tests/support/files.h"
 #include "tests/support/mesh_fixture.h"
-#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -146,8 +147,7 @@ class AugerineRun : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  suite_test::TempDir dir_{"augerine"};
-  suite_test::ScopedChdir cd_{dir_.path()};
+  suite_test::TempDir dir_{"augerine", suite_test::kEnter};
 };
 
 TEST_F(AugerineRun, BannerAndMeshSummary) {
@@ -253,34 +253,52 @@ TEST_F(AugerineRun, ColumnSeventySevenIsAccepted) {
   EXPECT_EQ(crlf_lines(read_file("out.txt")).size(), 2u);
 }
 
-TEST_F(AugerineRun, HeaderCountBeyondTheFileIsARunTimeFailureAfterTheHeaderLine) {
-  Result r = run(args_with("3", "1", "2", "3"));
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("pts.txt"), std::string::npos) << r.err;
-  EXPECT_EQ(read_file("out.txt"), " x,y,z,sus\r\n");
+// Runs that end early: a run-time failure (status 2) or a stop (status 0),
+// each with its one line on standard error.
+struct EndCase {
+  const char* name;
+  const char* mesh;   // nullptr: kMesh
+  const char* model;  // nullptr: the 18 cells of SetUp
+  std::vector<std::string> args;
+  int status;
+  const char* err;       // the line on standard error, without its CR LF
+  const char* out_file;  // what out.txt holds; nullptr: not written
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class AugerineEnd : public AugerineRun, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(AugerineEnd, StatusLineAndOutput) {
+  const EndCase& c = GetParam();
+  if (c.mesh != nullptr) write_file("mesh.msh", c.mesh);
+  if (c.model != nullptr) write_file("model.den", c.model);
+  Result r = run(c.args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, std::string(c.err) + "\r\n");
+  if (c.out_file == nullptr)
+    EXPECT_FALSE(file_exists("out.txt"));
+  else
+    EXPECT_EQ(read_file("out.txt"), c.out_file);
 }
 
-TEST_F(AugerineRun, NonIntegerColumnIsARunTimeFailure) {
-  Result r = run(args_with("0", "1.5", "2", "3"));
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(crlf_lines(r.err).size(), 1u) << r.err;
-  EXPECT_FALSE(file_exists("out.txt"));
-}
-
-TEST_F(AugerineRun, ShortModelIsARunTimeFailureWithoutOutput) {
-  write_file("model.den", "17*0.001\n");
-  Result r = run(args_with("0", "1", "2", "3"));
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("model.den"), std::string::npos) << r.err;
-  EXPECT_FALSE(file_exists("out.txt"));
-}
-
-TEST_F(AugerineRun, EmptyMeshCountsStopWithAMessage) {
-  write_file("mesh.msh", "3 0 3\n0 0 0\n3*10\n\n3*10\n");
-  Result r = run(args_with("0", "1", "2", "3"));
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("zero or below"), std::string::npos) << r.err;
-  EXPECT_FALSE(file_exists("out.txt"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AugerineEnd,
+    ::testing::Values(
+        // The header line of the output is written before the position file
+        // runs out.
+        EndCase{"header_count_beyond_the_file", nullptr, nullptr, args_with("3", "1", "2", "3"), 2,
+                "run-time error: end of file during a read, unit 12, file pts.txt",
+                " x,y,z,sus\r\n"},
+        EndCase{"column_not_an_integer", nullptr, nullptr, args_with("0", "1.5", "2", "3"), 2,
+                "run-time error: input conversion error (a value that is not a number of its "
+                "kind), unit 0, file internal",
+                nullptr},
+        EndCase{"short_model", nullptr, "17*0.001\n", args_with("0", "1", "2", "3"), 2,
+                "run-time error: end of file during a read, unit 11, file model.den", nullptr},
+        EndCase{"mesh_count_of_zero", "3 0 3\n0 0 0\n3*10\n\n3*10\n", nullptr,
+                args_with("0", "1", "2", "3"), 0,
+                " the mesh file holds a cell count of zero or below", nullptr}),
+    [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -134,46 +136,69 @@ TEST_F(BrimletProgram, OverwriteDialogueEmptyAnswerAsksAgainAndYReplaces) {
   EXPECT_EQ(crlf_lines(read_file(at("out.den"))), std::vector<std::string>(8, "  0.200000E+01"));
 }
 
-TEST_F(BrimletProgram, InvalidLimitsStopWithStatusZeroOnStandardError) {
+// Runs that end early: a stop (status 0, its message on standard error) or a
+// run-time failure (status 2, its diagnostic on standard error), no output.
+struct EndCase {
+  const char* name;
+  std::string model;
+  std::vector<std::string> args;
+  std::string input;
+  int status;
+  const char* err;  // the one line on standard error, without its CR LF
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class BrimletEnd : public BrimletProgram, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(BrimletEnd, OneLineOnStandardErrorAndNoOutput) {
+  const EndCase& c = GetParam();
   write_file(at("mesh.msh"), kMesh);
-  write_file(at("in.den"), kModel);
-  const RunResult r =
-      run({"mesh.msh", "in.den", "out.den", "10", "10", "0", "20", "-20", "0", "1"});
-  ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, " x limits are invalid\r\n");
-  EXPECT_EQ(r.out.find("limits are invalid"), std::string::npos);
+  write_file(at("in.den"), c.model);
+  const RunResult r = run(c.args, c.input);
+  ASSERT_TRUE(r.exited) << (r.timed_out ? "timed out" : "signal");
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, std::string(c.err) + "\r\n");
+  EXPECT_EQ(r.out.find(c.err), std::string::npos);
   EXPECT_FALSE(file_exists(at("out.den")));
 }
 
-TEST_F(BrimletProgram, LimitsBeyondTheMeshFromArgumentsStopInsteadOfLooping) {
-  write_file(at("mesh.msh"), kMesh);
-  write_file(at("in.den"), kModel);
-  const RunResult r = run({"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "5", "9", "1"});
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, " minimum z is larger than mesh z limit\r\n");
-  EXPECT_FALSE(file_exists(at("out.den")));
-}
-
-TEST_F(BrimletProgram, ShortModelIsARunTimeFailureWithoutOutput) {
-  write_file(at("mesh.msh"), kMesh);
-  write_file(at("in.den"), "7*1.0\n");
-  const RunResult r = run({"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "-20", "0", "1"});
-  ASSERT_TRUE(r.exited);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("in.den"), std::string::npos) << r.err;
-  EXPECT_FALSE(file_exists(at("out.den")));
-}
-
-TEST_F(BrimletProgram, EndOfInputDuringTheDialogueIsARunTimeFailure) {
-  write_file(at("mesh.msh"), kMesh);
-  write_file(at("in.den"), kModel);
-  const RunResult r = run({"mesh.msh", "in.den", "out.den"}, "0 20\n");
-  ASSERT_TRUE(r.exited);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("end of file"), std::string::npos) << r.err;
-  EXPECT_FALSE(file_exists(at("out.den")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrimletEnd,
+    ::testing::Values(
+        EndCase{"invalid_limits",
+                kModel,
+                {"mesh.msh", "in.den", "out.den", "10", "10", "0", "20", "-20", "0", "1"},
+                "",
+                0,
+                " x limits are invalid"},
+        // From the arguments a refused pair would be read again unchanged for
+        // ever: the run stops instead.
+        EndCase{"limits_beyond_the_mesh_from_arguments",
+                kModel,
+                {"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "5", "9", "1"},
+                "",
+                0,
+                " minimum z is larger than mesh z limit"},
+        EndCase{"short_model",
+                "7*1.0\n",
+                {"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "-20", "0", "1"},
+                "",
+                2,
+                "run-time error: end of file during a read, unit 11, file in.den"},
+        EndCase{"end_of_input_in_the_dialogue",
+                kModel,
+                {"mesh.msh", "in.den", "out.den"},
+                "0 20\n",
+                2,
+                "run-time error: end of file during a read, unit 5, file stdin"},
+        EndCase{"limit_not_a_number",
+                kModel,
+                {"mesh.msh", "in.den", "out.den", "0", "x20", "0", "20", "-20", "0", "1"},
+                "",
+                2,
+                "run-time error: input conversion error (a value that is not a number of its "
+                "kind), unit 0, file internal"}),
+    [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

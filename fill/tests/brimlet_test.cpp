@@ -10,8 +10,9 @@
 
 #include "common/console.h"
 #include "common/mesh.h"
+#include "tests/support/files.h"
 #include "tests/support/mesh_fixture.h"
-#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -168,8 +169,7 @@ TEST(FillModel, NegativeCellsKeptEverywhereOthersZeroOrValue) {
 }
 
 TEST(WriteModel, OneE14Point6ValuePerLineInFileOrder) {
-  suite_test::TempDir dir("brimlet_write");
-  suite_test::ScopedChdir cd(dir.path());
+  const suite_test::TempDir dir("brimlet_write", suite_test::kEnter);
   suite::Mesh mesh = make_mesh(0.0f, {1.0f, 1.0f}, 0.0f, {1.0f}, 0.0f, {1.0f, 1.0f});
   suite::Model model;
   model.allocate(mesh);
@@ -215,8 +215,7 @@ class BrimletRun : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  suite_test::TempDir dir_{"brimlet"};
-  suite_test::ScopedChdir cd_{dir_.path()};
+  suite_test::TempDir dir_{"brimlet", suite_test::kEnter};
 };
 
 std::vector<std::string> all_args(const std::string& x1, const std::string& x2,
@@ -435,40 +434,43 @@ struct FailureCase {
   std::string mesh;
   std::string model;
   std::vector<std::string> args;
-  std::string file_named;  // the file the diagnostic names
+  std::string line;  // the diagnostic, without its CR LF
 };
 
 class BrimletFailure : public BrimletRun, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(BrimletFailure, RunTimeFailureNamesTheFileAndCreatesNoOutput) {
+TEST_P(BrimletFailure, RunTimeFailureStatus2AndNoOutput) {
   const FailureCase& c = GetParam();
   if (!c.mesh.empty()) write_file("mesh.msh", c.mesh);
   if (!c.model.empty()) write_file("model.den", c.model);
   Result r = run(c.args);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find(c.file_named), std::string::npos) << r.err;
-  EXPECT_EQ(crlf_lines(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, c.line + "\r\n");
   EXPECT_FALSE(file_exists("out.den"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrimletFailure,
-    ::testing::Values(FailureCase{"model_too_short", "", "1.0\n2.0\n",
-                                  all_args("0", "30", "0", "20", "-30", "0"), "model.den"},
-                      FailureCase{"model_not_a_number", "", "17*1.0 abc\n",
-                                  all_args("0", "30", "0", "20", "-30", "0"), "model.den"},
-                      FailureCase{"mesh_widths_short",
-                                  mesh_text(3, 2, 3, "0 0 0", "10 10 10", "10 10", "10"), "",
-                                  all_args("0", "30", "0", "20", "-30", "0"), "mesh.msh"},
-                      FailureCase{"limit_not_a_number", "", "",
-                                  all_args("0", "x30", "0", "20", "-30", "0"), "error"}),
+    ::testing::Values(
+        FailureCase{"model_too_short", "", "1.0\n2.0\n", all_args("0", "30", "0", "20", "-30", "0"),
+                    "run-time error: end of file during a read, unit 11, file model.den"},
+        FailureCase{"model_not_a_number", "", "17*1.0 abc\n",
+                    all_args("0", "30", "0", "20", "-30", "0"),
+                    "run-time error: input conversion error (a value that is not a number of its "
+                    "kind), unit 11, file model.den"},
+        FailureCase{"mesh_widths_short", mesh_text(3, 2, 3, "0 0 0", "10 10 10", "10 10", "10"), "",
+                    all_args("0", "30", "0", "20", "-30", "0"),
+                    "run-time error: end of file during a read, unit 10, file mesh.msh"},
+        FailureCase{"limit_not_a_number", "", "", all_args("0", "x30", "0", "20", "-30", "0"),
+                    "run-time error: input conversion error (a value that is not a number of its "
+                    "kind), unit 0, file internal"}),
     [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BrimletRun, EmptyMeshCountsStopWithAMessage) {
   write_file("mesh.msh", mesh_text(0, 2, 3, "0 0 0", "", "10 10", "10 10 10"));
   Result r = run(all_args("0", "30", "0", "20", "-30", "0"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("zero or below"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, " the mesh file holds a cell count of zero or below\r\n");
   EXPECT_FALSE(file_exists("out.den"));
 }
 

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "gridout/grid_header.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace gridout {
 namespace {
 
 using minc::kKelvaneEngine;
 using minc::kTorrinEngine;
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::word_at;
+using suite_test::read_bytes;
+using suite_test::word_at;
 
 constexpr float kDval = -99999.0f;
 
@@ -47,49 +48,49 @@ std::vector<float> row_values(const std::vector<unsigned char>& b, size_t start,
 }
 
 TEST(Geoout, HeaderBytesOfA3x2Grid) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, 1);
   ASSERT_TRUE(w.ok);
   ASSERT_EQ(w.bytes.size(), 536u);
   const auto& b = w.bytes;
-  EXPECT_EQ(word_at<int32_t>(b, 0), 4);
-  EXPECT_EQ(word_at<int32_t>(b, 4), 2);
-  EXPECT_EQ(word_at<int32_t>(b, 8), 3);
-  EXPECT_EQ(word_at<int32_t>(b, 12), 2);
-  EXPECT_EQ(word_at<int32_t>(b, 16), 1);
-  EXPECT_EQ(word_at<double>(b, 20), 2.5);
-  EXPECT_EQ(word_at<double>(b, 28), static_cast<double>(0.75f));
-  EXPECT_EQ(word_at<double>(b, 36), 100.0);
-  EXPECT_EQ(word_at<double>(b, 44), static_cast<double>(200.5f));
-  EXPECT_EQ(word_at<double>(b, 52), 0.0);
-  EXPECT_EQ(word_at<double>(b, 60), 0.0);
-  EXPECT_EQ(word_at<double>(b, 68), 1.0);
-  for (size_t i = 76; i < 140; ++i) ASSERT_EQ(b[i], ' ') << i;
-  for (size_t i = 140; i < 160; ++i) ASSERT_EQ(b[i], 0) << i;
-  EXPECT_EQ(word_at<float>(b, 160), 1.0f);
-  EXPECT_EQ(word_at<float>(b, 164), 6.0f);
-  EXPECT_EQ(word_at<uint32_t>(b, 168), 0xF49DC5AEu);
-  EXPECT_EQ(word_at<uint32_t>(b, 172), 0xF49DC5AEu);
-  EXPECT_EQ(word_at<double>(b, 176), static_cast<double>(-1.0e32f));
-  EXPECT_EQ(word_at<int32_t>(b, 184), 0);
-  for (size_t i = 188; i < 512; ++i) ASSERT_EQ(b[i], ' ') << i;
-  EXPECT_EQ(row_values(b, 512, 3, 0), (std::vector<float>{1, 2, 3}));
-  EXPECT_EQ(row_values(b, 512, 3, 1), (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(word_at<int32_t>(b, kOffValueSize), 4);
+  EXPECT_EQ(word_at<int32_t>(b, kOffTwo), 2);
+  EXPECT_EQ(word_at<int32_t>(b, kOffNc), 3);
+  EXPECT_EQ(word_at<int32_t>(b, kOffNr), 2);
+  EXPECT_EQ(word_at<int32_t>(b, kOffRowOrder), 1);
+  EXPECT_EQ(word_at<double>(b, kOffDelx), 2.5);
+  EXPECT_EQ(word_at<double>(b, kOffDely), static_cast<double>(0.75f));
+  EXPECT_EQ(word_at<double>(b, kOffXo), 100.0);
+  EXPECT_EQ(word_at<double>(b, kOffYo), static_cast<double>(200.5f));
+  EXPECT_EQ(word_at<double>(b, kOffZero1), 0.0);
+  EXPECT_EQ(word_at<double>(b, kOffZero2), 0.0);
+  EXPECT_EQ(word_at<double>(b, kOffOne), 1.0);
+  for (size_t i = kOffText1; i < kOffInts; ++i) ASSERT_EQ(b[i], ' ') << i;
+  for (size_t i = kOffInts; i < kOffMin; ++i) ASSERT_EQ(b[i], 0) << i;
+  EXPECT_EQ(word_at<float>(b, kOffMin), 1.0f);
+  EXPECT_EQ(word_at<float>(b, kOffMax), 6.0f);
+  EXPECT_EQ(word_at<uint32_t>(b, kOffNull1), 0xF49DC5AEu);
+  EXPECT_EQ(word_at<uint32_t>(b, kOffNull2), 0xF49DC5AEu);
+  EXPECT_EQ(word_at<double>(b, kOffNullD), static_cast<double>(-1.0e32f));
+  EXPECT_EQ(word_at<int32_t>(b, kOffLast), 0);
+  for (size_t i = kOffText3; i < kGridHeaderBytes; ++i) ASSERT_EQ(b[i], ' ') << i;
+  EXPECT_EQ(row_values(b, kGridHeaderBytes, 3, 0), (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(row_values(b, kGridHeaderBytes, 3, 1), (std::vector<float>{4, 5, 6}));
   EXPECT_EQ(w.datmin, 1.0f);
   EXPECT_EQ(w.datmax, 6.0f);
 }
 
 TEST(Geoout, RowOrderFollowsNohead) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   for (int32_t nohead : {0, 2, -1}) {
     const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, nohead);
     ASSERT_EQ(w.bytes.size(), 536u);
-    EXPECT_EQ(word_at<int32_t>(w.bytes, 16), -2);
-    EXPECT_EQ(word_at<double>(w.bytes, 44), static_cast<double>(200.5f));  // still YO
-    EXPECT_EQ(row_values(w.bytes, 512, 3, 0), (std::vector<float>{4, 5, 6}));
-    EXPECT_EQ(row_values(w.bytes, 512, 3, 1), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(word_at<int32_t>(w.bytes, kOffRowOrder), -2);
+    EXPECT_EQ(word_at<double>(w.bytes, kOffYo), static_cast<double>(200.5f));  // still YO
+    EXPECT_EQ(row_values(w.bytes, kGridHeaderBytes, 3, 0), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(row_values(w.bytes, kGridHeaderBytes, 3, 1), (std::vector<float>{1, 2, 3}));
   }
 }
 
@@ -104,16 +105,16 @@ struct ValueCase {
 class GeooutValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(GeooutValues, NullsLogarithmsAndLimits) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const ValueCase& c = GetParam();
   const Written w = write_memory<kKelvaneEngine>(c.grid, 2, 2, c.iglog, 1);
   ASSERT_TRUE(w.ok);
-  std::vector<float> got = row_values(w.bytes, 512, 2, 0);
-  const std::vector<float> r2 = row_values(w.bytes, 512, 2, 1);
+  std::vector<float> got = row_values(w.bytes, kGridHeaderBytes, 2, 0);
+  const std::vector<float> r2 = row_values(w.bytes, kGridHeaderBytes, 2, 1);
   got.insert(got.end(), r2.begin(), r2.end());
   EXPECT_EQ(got, c.written);
-  EXPECT_EQ(word_at<float>(w.bytes, 160), c.datmin);
-  EXPECT_EQ(word_at<float>(w.bytes, 164), c.datmax);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMin), c.datmin);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMax), c.datmax);
   EXPECT_EQ(w.datmin, c.datmin);
   EXPECT_EQ(w.datmax, c.datmax);
 }
@@ -158,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, kDval, 5, 6, 7, 8, 9, 10, 11, 12};
-  testing_support::write_floats("rows.tmp", g);
+  suite_test::write_floats("rows.tmp", g);
   WordFile rows;
   ASSERT_TRUE(rows.open("rows.tmp", WordFile::Mode::Read));
   rows.seek(20);  // the writer positions the file at its start itself
@@ -177,8 +178,8 @@ TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
 }
 
 TEST(Geoout, ShortRowFileIsReportedAsAFailure) {
-  CwdSandbox box;
-  testing_support::write_floats("rows.tmp", {1, 2, 3});
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
+  suite_test::write_floats("rows.tmp", {1, 2, 3});
   WordFile rows;
   ASSERT_TRUE(rows.open("rows.tmp", WordFile::Mode::Read));
   float mn = 0, mx = 0;
@@ -187,7 +188,7 @@ TEST(Geoout, ShortRowFileIsReportedAsAFailure) {
 }
 
 TEST(Geoout, UnwritableNameIsReportedAsAFailure) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   float mn = 0, mx = 0;
   const float g[1] = {1};
   EXPECT_FALSE(GEOOUT<kKelvaneEngine>(nullptr, "no/such/dir.grd", 15, nullptr, 1, 1, g, 0, 0, 1, 1,
@@ -229,21 +230,21 @@ TEST(Geoout, LongNamesAreCutTo511Characters) {
 }
 
 TEST(GeooutTorrin, NoheadZeroWritesHeaderWithReversedRowsAndOneSpacing) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   const Written w = write_memory<kTorrinEngine>(g, 3, 2, 1, 0, kDval, std::string("t.grd\0", 6));
   ASSERT_TRUE(w.ok);
   ASSERT_EQ(w.bytes.size(), 536u);
-  EXPECT_EQ(word_at<int32_t>(w.bytes, 16), -2);
-  EXPECT_EQ(word_at<double>(w.bytes, 20), 2.5);
-  EXPECT_EQ(word_at<double>(w.bytes, 28), 2.5);
-  EXPECT_EQ(word_at<float>(w.bytes, 160), 1.0f);
-  EXPECT_EQ(word_at<float>(w.bytes, 164), 6.0f);
-  EXPECT_EQ(row_values(w.bytes, 512, 3, 0), (std::vector<float>{4, 5, 6}));
+  EXPECT_EQ(word_at<int32_t>(w.bytes, kOffRowOrder), -2);
+  EXPECT_EQ(word_at<double>(w.bytes, kOffDelx), 2.5);
+  EXPECT_EQ(word_at<double>(w.bytes, kOffDely), 2.5);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMin), 1.0f);
+  EXPECT_EQ(word_at<float>(w.bytes, kOffMax), 6.0f);
+  EXPECT_EQ(row_values(w.bytes, kGridHeaderBytes, 3, 0), (std::vector<float>{4, 5, 6}));
 }
 
 TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   for (int32_t nohead : {1, 5}) {
     std::vector<float> z(3);
@@ -261,14 +262,14 @@ TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
 }
 
 TEST(WriteGrid, InMemoryGridWithTheNullOfTheFile) {
-  CwdSandbox box;
+  suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {kNull, 2, 3, 4};
   float mn = 0, mx = 0;
   ASSERT_TRUE(write_grid("nn.grd", g.data(), 2, 2, 0, 0, 1, 1, mn, mx));
   const auto b = read_bytes("nn.grd");
   ASSERT_EQ(b.size(), 528u);
-  EXPECT_EQ(word_at<int32_t>(b, 16), 1);
-  EXPECT_EQ(word_at<uint32_t>(b, 512), 0xF49DC5AEu);
+  EXPECT_EQ(word_at<int32_t>(b, kOffRowOrder), 1);
+  EXPECT_EQ(word_at<uint32_t>(b, kGridHeaderBytes), 0xF49DC5AEu);
   EXPECT_EQ(mn, 2.0f);
   EXPECT_EQ(mx, 4.0f);
 }

@@ -2,7 +2,6 @@
 #include "gridout/georot.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,29 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "gridout/grid_header.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using suite_test::read_file;
+using suite_test::word_at;
 constexpr float kNull = -1.0e32f;
 
 // Runs each test in a fresh directory, as the engine's files land in the cwd.
 class GeorotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/georot_XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    // Remove only the directory mkdtemp made under /tmp, after leaving it.
-    const std::string made = dir_.string();
-    if (!ec && made.rfind("/tmp/georot_", 0) == 0 && made.size() > 12) fs::remove_all(dir_, ec);
-  }
-  fs::path old_, dir_;
+  suite_test::TempDir dir_{"georot", suite_test::kEnter};
 };
 
 // A grid in memory, node (ix, iy) from 0, row iy at y = y0 + iy * dy.
@@ -51,8 +42,8 @@ struct Grid {
 // Writes `g` as a grid file: 512 header bytes (only the row-order code at
 // offset 16 matters to GEOROT) and the rows, reversed for code -2.
 void write_input(const std::string& name, const Grid& g, int32_t code, bool header = true) {
-  std::vector<char> bytes(header ? 512 : 0, ' ');
-  if (header) std::memcpy(bytes.data() + 16, &code, 4);
+  std::vector<char> bytes(header ? gridout::kGridHeaderBytes : 0, ' ');
+  if (header) std::memcpy(bytes.data() + gridout::kOffRowOrder, &code, 4);
   for (int32_t k = 0; k < g.nr; ++k) {
     const int32_t iy = code == 1 ? k : g.nr - 1 - k;
     const char* p = reinterpret_cast<const char*>(&g.z[static_cast<size_t>(iy * g.nc)]);
@@ -62,26 +53,14 @@ void write_input(const std::string& name, const Grid& g, int32_t code, bool head
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<char> slurp(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-template <typename T>
-T get(const std::vector<char>& b, size_t off) {
-  T v;
-  std::memcpy(&v, b.data() + off, sizeof v);
-  return v;
-}
-
 // The output grid as stored (row k of the file), turned back into input
 // order when the rows are reversed.
-Grid read_output(const std::vector<char>& b, int32_t nc, int32_t nr, size_t base, bool reversed) {
+Grid read_output(const std::string& b, int32_t nc, int32_t nr, size_t base, bool reversed) {
   Grid g{nc, nr, std::vector<float>(static_cast<size_t>(nc * nr))};
   for (int32_t k = 0; k < nr; ++k) {
     const int32_t j = reversed ? nr - 1 - k : k;
     for (int32_t i = 0; i < nc; ++i)
-      g.at(i, j) = get<float>(b, base + 4 * static_cast<size_t>(k * nc + i));
+      g.at(i, j) = word_at<float>(b, base + 4 * static_cast<size_t>(k * nc + i));
   }
   return g;
 }
@@ -110,7 +89,7 @@ TEST_F(GeorotTest, RotationZeroOnIdenticalGridsReproducesInput) {
   a.xornew = a.xorold = 104.0f;
   a.yornew = a.yorold = -56.0f;
   ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-  const auto b = slurp("out.grd");
+  const auto b = read_file("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 20u);
   const Grid out = read_output(b, 5, 4, 512, false);
   for (int32_t k = 0; k < 20; ++k)
@@ -133,25 +112,26 @@ TEST_F(GeorotTest, HeaderFieldsAndRangeCopiedFromArguments) {
     a.datmin = -7.5f;
     a.datmax = 123.0f;
     ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-    const auto b = slurp("out.grd");
+    const auto b = read_file("out.grd");
     ASSERT_EQ(b.size(), 512u + 4u * 8u);
-    EXPECT_EQ(get<int32_t>(b, 0), 4);
-    EXPECT_EQ(get<int32_t>(b, 4), 2);
-    EXPECT_EQ(get<int32_t>(b, 8), 4);
-    EXPECT_EQ(get<int32_t>(b, 12), 2);
-    EXPECT_EQ(get<int32_t>(b, 16), nohead == 1 ? 1 : -2);
-    EXPECT_EQ(get<double>(b, 20), 0.5);
-    EXPECT_EQ(get<double>(b, 28), 0.25);
-    EXPECT_EQ(get<double>(b, 36), 10.0);
-    EXPECT_EQ(get<double>(b, 44), 20.0);
-    EXPECT_EQ(get<double>(b, 68), 1.0);
-    EXPECT_EQ(get<float>(b, 160), -7.5f);
-    EXPECT_EQ(get<float>(b, 164), 123.0f);
-    EXPECT_EQ(get<float>(b, 168), kNull);
-    EXPECT_EQ(get<double>(b, 176), static_cast<double>(kNull));
+    EXPECT_EQ(word_at<int32_t>(b, gridout::kOffValueSize), 4);
+    EXPECT_EQ(word_at<int32_t>(b, gridout::kOffTwo), 2);
+    EXPECT_EQ(word_at<int32_t>(b, gridout::kOffNc), 4);
+    EXPECT_EQ(word_at<int32_t>(b, gridout::kOffNr), 2);
+    EXPECT_EQ(word_at<int32_t>(b, gridout::kOffRowOrder), nohead == 1 ? 1 : -2);
+    EXPECT_EQ(word_at<double>(b, gridout::kOffDelx), 0.5);
+    EXPECT_EQ(word_at<double>(b, gridout::kOffDely), 0.25);
+    EXPECT_EQ(word_at<double>(b, gridout::kOffXo), 10.0);
+    EXPECT_EQ(word_at<double>(b, gridout::kOffYo), 20.0);
+    EXPECT_EQ(word_at<double>(b, gridout::kOffOne), 1.0);
+    EXPECT_EQ(word_at<float>(b, gridout::kOffMin), -7.5f);
+    EXPECT_EQ(word_at<float>(b, gridout::kOffMax), 123.0f);
+    EXPECT_EQ(word_at<float>(b, gridout::kOffNull1), kNull);
+    EXPECT_EQ(word_at<double>(b, gridout::kOffNullD), static_cast<double>(kNull));
     EXPECT_EQ(b[76], ' ');
     EXPECT_EQ(b[511], ' ');
-    for (size_t off = 512; off < b.size(); off += 4) EXPECT_EQ(get<float>(b, off), kNull);
+    for (size_t off = gridout::kGridHeaderBytes; off < b.size(); off += 4)
+      EXPECT_EQ(word_at<float>(b, off), kNull);
   }
 }
 
@@ -196,7 +176,7 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   a.yorold = 0.5f;
   a.nohead = tc.nohead;
   ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-  const auto b = slurp("out.grd");
+  const auto b = read_file("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 51u * 51u);
   const Grid out = read_output(b, 51, 51, 512, tc.nohead != 1);
 
@@ -249,10 +229,10 @@ TEST_F(GeorotTest, ReversedInputGivesSameBytes) {
   a.yornew = a.yorold = 2.5f;
   write_input("in.grd", in, 1);
   ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-  const auto forward = slurp("out.grd");
+  const auto forward = read_file("out.grd");
   write_input("in.grd", in, -2);
   ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-  EXPECT_EQ(slurp("out.grd"), forward);
+  EXPECT_EQ(read_file("out.grd"), forward);
 }
 
 // A null among the four corners of a cell: the node takes its lower-left
@@ -272,7 +252,7 @@ TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
   a.delxo = a.delyo = 0.5f;
   a.xo = a.yo = 0.25f;  // output nodes at 0.25, 0.75, ... inside every cell
   ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-  const Grid out = read_output(slurp("out.grd"), 8, 6, 512, false);
+  const Grid out = read_output(read_file("out.grd"), 8, 6, 512, false);
   struct Expect {
     int32_t i, j;
     float z;
@@ -340,7 +320,7 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
   a.datmin = -3.0f;
   a.datmax = 4.0f;
   ASSERT_TRUE(gridout::GEOROT(*tc.v, a));
-  const auto b = slurp("out.grd");
+  const auto b = read_file("out.grd");
   const bool header = !torrin || tc.nohead == 0;
   ASSERT_EQ(b.size(), (header ? 512u : 0u) + 4u * 47u * 41u);
 
@@ -372,7 +352,7 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
       }
       if (want == kNull) ++nulls;
       const float got =
-          get<float>(b, (header ? 512u : 0u) + 4u * static_cast<size_t>(pos * a.nco + i - 1));
+          word_at<float>(b, (header ? 512u : 0u) + 4u * static_cast<size_t>(pos * a.nco + i - 1));
       ASSERT_EQ(std::memcmp(&got, &want, 4), 0) << i << "," << j << ": " << got << " vs " << want;
     }
   }
@@ -381,9 +361,9 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
     EXPECT_GT(interpolated, 300);
   }
   if (header) {
-    EXPECT_EQ(get<int32_t>(b, 16), !torrin && tc.nohead == 1 ? 1 : -2);
-    EXPECT_EQ(get<float>(b, 160), -3.0f);
-    EXPECT_EQ(get<float>(b, 164), 4.0f);
+    EXPECT_EQ(word_at<int32_t>(b, gridout::kOffRowOrder), !torrin && tc.nohead == 1 ? 1 : -2);
+    EXPECT_EQ(word_at<float>(b, gridout::kOffMin), -3.0f);
+    EXPECT_EQ(word_at<float>(b, gridout::kOffMax), 4.0f);
   }
 }
 
@@ -410,7 +390,7 @@ TEST_F(GeorotTest, ShortInputReadsNull) {
   auto a = base_args("in.grd", "out.grd");
   a.nci = a.nri = a.nco = a.nro = 3;
   ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
-  const Grid out = read_output(slurp("out.grd"), 3, 3, 512, false);
+  const Grid out = read_output(read_file("out.grd"), 3, 3, 512, false);
   EXPECT_EQ(out.at(0, 0), 2.0f);
   EXPECT_EQ(out.at(1, 1), kNull);
   EXPECT_EQ(out.at(2, 2), kNull);
@@ -434,13 +414,13 @@ TEST_F(GeorotTest, TorrinNearestNodeFromTheTop) {
     a.datmin = 1.0f;
     a.datmax = 12.0f;
     ASSERT_TRUE(gridout::GEOROT(minc::kTorrinEngine, a));
-    const auto b = slurp("out.grd");
+    const auto b = read_file("out.grd");
     const size_t base = nohead == 0 ? 512 : 0;
     ASSERT_EQ(b.size(), base + 4u * 18u);
     if (nohead == 0) {
-      EXPECT_EQ(get<int32_t>(b, 16), -2);
-      EXPECT_EQ(get<float>(b, 160), 1.0f);
-      EXPECT_EQ(get<float>(b, 164), 12.0f);
+      EXPECT_EQ(word_at<int32_t>(b, gridout::kOffRowOrder), -2);
+      EXPECT_EQ(word_at<float>(b, gridout::kOffMin), 1.0f);
+      EXPECT_EQ(word_at<float>(b, gridout::kOffMax), 12.0f);
     }
     // File row k (from 0) is computed at Y = (3 - (k + 1) + 0.5): 2.5, 1.5,
     // 0.5; the last column (X = 4.5) lies beyond the input: null.
@@ -448,7 +428,7 @@ TEST_F(GeorotTest, TorrinNearestNodeFromTheTop) {
         {9, 9, 10, 11, 12, kNull}, {5, 5, 6, 7, 8, kNull}, {1, 1, 2, 3, 4, kNull}};
     for (int32_t k = 0; k < 3; ++k)
       for (int32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(get<float>(b, base + 4 * static_cast<size_t>(k * 6 + i)), expect[k][i])
+        EXPECT_EQ(word_at<float>(b, base + 4 * static_cast<size_t>(k * 6 + i)), expect[k][i])
             << nohead << ":" << k << "," << i;
   }
 }

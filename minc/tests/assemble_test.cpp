@@ -11,14 +11,14 @@
 #include "minc/scratch.h"
 #include "minc/solver.h"
 #include "minc/status.h"
-#include "minc/tests/temp_cwd.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using minc_test::read_bytes;
-using minc_test::TempCwd;
-using minc_test::word_at;
+using suite_test::read_bytes;
+using suite_test::word_at;
 
 constexpr float kDval = -99999.0f;
 
@@ -89,7 +89,8 @@ class Assembly : public ::testing::TestWithParam<Layout> {
     }
   }
 
-  TempCwd cwd_;  // made before SetUp: the files land in a fresh directory
+  suite_test::TempDir cwd_{
+      "minc", suite_test::kEnter};  // made before SetUp: the files land in a fresh directory
   MincContext* ctx_ = nullptr;
 };
 
@@ -207,7 +208,7 @@ TEST(AssemblyRows, PerTier) {
 }
 
 TEST(AssemblyRows, BandTallerThanBlockFails) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   MincContext& ctx = context<kKelvaneEngine>();
   reset_for_call(ctx);
   GPARM& g = ctx.gparm;

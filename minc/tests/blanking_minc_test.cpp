@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/name_buffer.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::read_text;
-using testing_support::word_at;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kNull = -1.0e32f;
 constexpr float kDval = -99999.0f;
@@ -69,37 +71,10 @@ struct Section {
   }
 };
 
-struct OutGrid {
-  int32_t nc = 0, nr = 0;
-  std::vector<float> v;
-  float at(int32_t i, int32_t j) const { return v[static_cast<size_t>((j - 1) * nc + i - 1)]; }
-};
-
-OutGrid read_grid(const std::string& name) {
-  const std::vector<unsigned char> b = read_bytes(name);
-  OutGrid g;
-  g.nc = word_at<int32_t>(b, 8);
-  g.nr = word_at<int32_t>(b, 12);
-  if (word_at<int32_t>(b, 16) != 1 ||
-      b.size() != 512 + 4 * static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr))
-    return g;
-  g.v.resize(static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr));
-  std::memcpy(g.v.data(), b.data() + 512, 4 * g.v.size());
-  return g;
-}
-
-std::vector<char> name_buf(const char* name) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name, std::strlen(name));
-  b[std::strlen(name)] = '\0';
-  return b;
-}
-
 // The arguments of the kelvane section driver: channel 1 of 1, null
 // -99999, rows in order, no rotation, equal cell sizes, 80-byte names.
-MincArgs driver_args(const std::vector<char>& out, const std::vector<char>& dat, float cell,
-                     int32_t nc, int32_t nr, float radius, int32_t iglog, float* dmin,
-                     float* dmax) {
+MincArgs driver_args(const std::string& out, const std::string& dat, float cell, int32_t nc,
+                     int32_t nr, float radius, int32_t iglog, float* dmin, float* dmax) {
   MincArgs a;
   a.outfil = out.data();
   a.outfil_len = 80;
@@ -124,27 +99,29 @@ MincArgs driver_args(const std::vector<char>& out, const std::vector<char>& dat,
 
 class SectionWithRadius : public ::testing::TestWithParam<int32_t> {
  protected:
-  CwdSandbox sandbox_;
+  suite_test::TempDir sandbox_{"minc", suite_test::kEnter};
 };
 
 TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   const int32_t iglog = GetParam();
   const Section s;
   write_floats("grddat.dat", s.records);
-  const std::vector<char> out = name_buf("sec_250.grd"), dat = name_buf("grddat.dat");
+  const std::string out = suite_test::name_buffer("sec_250.grd"),
+                    dat = suite_test::name_buffer("grddat.dat");
   float dmin = 0.0f, dmax = 0.0f;
   // Grid cell 10 m: 151 x 51 nodes; radius 5 x the largest cell, 125 m.
   const MincArgs a = driver_args(out, dat, 10.0f, 151, 51, 125.0f, iglog, &dmin, &dmax);
   ASSERT_EQ(minc_run<kKelvaneEngine>(a), 0);
   EXPECT_EQ(sandbox_.entries(), (std::set<std::string>{"grddat.dat", "sec_250.grd", "minc.log"}));
 
-  const std::string log = read_text("minc.log");
+  const std::string log = read_file("minc.log");
   EXPECT_NE(log.find(" half window              13\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" total columns           177\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" total rows               77\r\n"), std::string::npos) << log;
 
-  const OutGrid g = read_grid("sec_250.grd");
-  ASSERT_EQ(g.v.size(), 151u * 51u);
+  const suite_test::GridFile g = suite_test::read_grid_file("sec_250.grd");
+  ASSERT_EQ(g.row_order, 1);
+  ASSERT_EQ(g.stored.size(), 151u * 51u);
   auto node = [&](float x, float y) {
     return g.at(static_cast<int32_t>(std::lround((x - Section::kX0) / 10.0f)) + 1,
                 static_cast<int32_t>(std::lround(y / 10.0f)) + 1);
@@ -170,7 +147,7 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   EXPECT_LT(dmin, dmax);
   EXPECT_GT(dmin, s.vmin - 20.0f);
   EXPECT_LT(dmax, s.vmax + 20.0f);
-  EXPECT_EQ(word_at<float>(read_bytes("sec_250.grd"), 160), dmin);
+  EXPECT_EQ(suite_test::read_grid_file("sec_250.grd").vmin, dmin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Iglog, SectionWithRadius, ::testing::Values(1, 2),
@@ -197,9 +174,10 @@ TEST(MincCleanup, NoScratchFileAfterAnyFailure) {
   for (const EngineVariant* v : {&kKelvaneEngine, &kTorrinEngine}) {
     for (const float radius : {0.0f, 125.0f}) {
       for (const Case& tc : cases) {
-        CwdSandbox box;
+        suite_test::TempDir box{"minc", suite_test::kEnter};
         write_floats("grddat.dat", s.records);
-        const std::vector<char> out = name_buf("sec.grd"), dat = name_buf(tc.data);
+        const std::string out = suite_test::name_buffer("sec.grd"),
+                          dat = suite_test::name_buffer(tc.data);
         float dmin = 0.0f, dmax = 0.0f;
         MincArgs a = driver_args(out, dat, 10.0f, tc.nc, tc.nr, radius, 1, &dmin, &dmax);
         a.xoi = tc.x0;

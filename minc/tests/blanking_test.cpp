@@ -2,22 +2,18 @@
 #include "minc/blanking.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "minc/scratch.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A mask grid in memory, (column, row) from 1 as in the mask file.
 struct Mask {
@@ -46,21 +42,7 @@ std::string show(const Mask& m) {
 // Each test runs in a fresh directory holding its own "~mincms.tmp".
 class Blanking : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/blanking_XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    imask_.close();
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    // Remove only the directory mkdtemp made under /tmp, after leaving it.
-    const std::string made = dir_.string();
-    if (!ec && made.rfind("/tmp/blanking_", 0) == 0 && made.size() > 14) fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { imask_.close(); }
 
   void put(const Mask& m) {
     imlen_ = std::max(m.nc + 1, 30);
@@ -111,7 +93,7 @@ class Blanking : public ::testing::Test {
     return get(m.nc, m.nr);
   }
 
-  fs::path old_, dir_;
+  suite_test::TempDir dir_{"blanking", suite_test::kEnter};  // made first, removed last
   minc::WordFile imask_;
   int32_t imlen_ = 30;
 };

@@ -12,7 +12,8 @@
 #include "minc/scratch.h"
 #include "minc/solver.h"
 #include "minc/status.h"
-#include "minc/tests/temp_cwd.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
@@ -339,7 +340,7 @@ class Rejonl : public ::testing::Test {
     return m;
   }
 
-  minc_test::TempCwd cwd_;
+  suite_test::TempDir cwd_{"minc", suite_test::kEnter};
 };
 
 // Zero data everywhere, plus a datum of 100 at x = 25 (beyond DX = 20) in

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::word_at;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 
@@ -104,7 +104,7 @@ RunResult run_seqdat(const EngineVariant& v, MincContext& ctx, const std::vector
 
 class SeqdatTest : public ::testing::TestWithParam<const EngineVariant*> {
  protected:
-  CwdSandbox box_;
+  suite_test::TempDir box_{"minc", suite_test::kEnter};
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, SeqdatTest, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
@@ -270,7 +270,7 @@ TEST_P(SeqdatTest, ChannelsAndAPartialLastRecord) {
 // The section of a column follows the single-precision formulas; the round
 // number (k - 1) CL + 1.005 is the boundary up to rounding.
 TEST(SeqdatBoundaries, SectionAndCopyFollowSinglePrecisionFormulas) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   for (int32_t nc : {20, 82, 157, 209}) {
     auto ctx = make_context(3, 1, nc, 30);
     const int32_t stride = nc - 10;
@@ -313,7 +313,7 @@ TEST(SeqdatBoundaries, SectionAndCopyFollowSinglePrecisionFormulas) {
 
 // RNGDAT: extent of the usable data in the rotated frame, in cell units.
 TEST(Rngdat, ExtentInRotatedCellUnitsForBothBuilds) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   for (const EngineVariant* v : {&kKelvaneEngine, &kTorrinEngine}) {
     auto ctx = make_context(1, 1, 30, 30);
     GPARM& g = ctx->gparm;

@@ -14,17 +14,17 @@
 #include "minc/dataload.h"
 #include "minc/scratch.h"
 #include "minc/solver.h"
-#include "minc/tests/temp_cwd.h"
 #include "minc/tiling.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using minc_test::read_bytes;
-using minc_test::read_text;
-using minc_test::TempCwd;
-using minc_test::word_at;
-using minc_test::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Contin,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Padrow, WritesZeroRowsAfterJrow) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   WordFile mask;
   NameBuf name{};
   const int32_t ncol = 8, imlen = 30;
@@ -220,7 +220,7 @@ class Pcontl : public ::testing::TestWithParam<PcontlCase> {};
 
 TEST_P(Pcontl, StripsTieNeighbouringBlocks) {
   const PcontlCase& c = GetParam();
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   const int32_t ierr =
       c.variant == &kKelvaneEngine
           ? solve_layout<kKelvaneEngine>(c.nco, c.nro, c.nsec, c.ntier, c.xmax_data)
@@ -264,7 +264,7 @@ TEST_P(Pcontl, StripsTieNeighbouringBlocks) {
   for (size_t k = 0; k < gr.size(); k += 4) ASSERT_NE(word_at<float>(gr, k), kDval);
 
   // One empty line, header and figures line per block, in block order.
-  const std::string log = read_text(kLogName);
+  const std::string log = read_file(kLogName);
   const size_t header_len = c.variant->short_iter_log ? 48 : 50;
   const size_t fig_len = c.variant->short_iter_log ? 46 : 43;
   const size_t per_block = 2 + header_len + fig_len;
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 // "~mincsb.tmp" (after the values) and the tiers' data flags in the mask
 // grid, framed by IHWIND empty rows and columns.
 TEST(PcontlHalfWindow, WritesCodesAndMaskRows) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   const int32_t nco = 60, nro = 50, ih = 3;
   ASSERT_EQ(solve_layout<kKelvaneEngine>(nco, nro, 2, 2, 1.0e9f, ih), 0);
   MincContext& ctx = context<kKelvaneEngine>();

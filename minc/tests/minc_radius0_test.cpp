@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/temp_cwd.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/name_buffer.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using minc_test::read_bytes;
-using minc_test::read_text;
-using minc_test::TempCwd;
-using minc_test::word_at;
-using minc_test::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 
@@ -38,40 +40,9 @@ struct GridCase {
 };
 void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
-// The decoded output grid, rows from y = YO upward.
-struct OutGrid {
-  int32_t nc = 0, nr = 0;
-  std::vector<float> v;
-  float at(int32_t i, int32_t j) const { return v[static_cast<size_t>((j - 1) * nc + i - 1)]; }
-};
-
-OutGrid read_grid(const std::string& name) {
-  const std::vector<unsigned char> b = read_bytes(name);
-  OutGrid g;
-  g.nc = word_at<int32_t>(b, 8);
-  g.nr = word_at<int32_t>(b, 12);
-  const int32_t order = word_at<int32_t>(b, 16);
-  g.v.resize(static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr));
-  for (int32_t k = 1; k <= g.nr; ++k) {
-    const int32_t row = order == 1 ? k : g.nr + 1 - k;
-    for (int32_t i = 1; i <= g.nc; ++i)
-      g.v[static_cast<size_t>((row - 1) * g.nc + i - 1)] =
-          word_at<float>(b, 512 + 4 * (static_cast<size_t>(g.nc) * static_cast<size_t>(k - 1) +
-                                       static_cast<size_t>(i - 1)));
-  }
-  return g;
-}
-
-std::vector<char> name_buf(const char* name) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name, std::strlen(name));
-  b[std::strlen(name)] = '\0';
-  return b;
-}
-
 struct MincRun {
   int32_t ierr;
-  OutGrid grid;
+  suite_test::GridFile grid;
   std::string log;
   std::vector<std::pair<std::pair<int32_t, int32_t>, float>> on_node;  // data exactly on nodes
 };
@@ -92,7 +63,8 @@ MincRun run_case(const GridCase& c) {
     }
   }
   write_floats("data.bin", rec);
-  const std::vector<char> out = name_buf("out.grd"), dat = name_buf("data.bin");
+  const std::string out = suite_test::name_buffer("out.grd"),
+                    dat = suite_test::name_buffer("data.bin");
   MincArgs a;
   a.outfil = out.data();
   a.outfil_len = 80;
@@ -111,8 +83,8 @@ MincRun run_case(const GridCase& c) {
   a.nohead = c.variant->one_cell_size ? 0 : 1;
   a.grdrot = 0.0f;
   r.ierr = c.variant == &kKelvaneEngine ? minc_run<kKelvaneEngine>(a) : minc_run<kTorrinEngine>(a);
-  r.grid = read_grid("out.grd");
-  r.log = read_text("minc.log");
+  r.grid = suite_test::read_grid_file("out.grd");
+  r.log = read_file("minc.log");
   return r;
 }
 
@@ -120,7 +92,7 @@ class MincRadius0 : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(MincRadius0, GridsEndToEnd) {
   const GridCase& c = GetParam();
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   const MincRun r = run_case(c);
   ASSERT_EQ(r.ierr, 0);
   ASSERT_EQ(r.grid.nc, c.nc);
@@ -130,7 +102,7 @@ TEST_P(MincRadius0, GridsEndToEnd) {
   // datum rounds in the last bit) and holds no NaN or null.
   for (const auto& [node, z] : r.on_node)
     EXPECT_NEAR(r.grid.at(node.first, node.second), z, 1.0e-5f * (1.0f + std::fabs(z)));
-  for (float v : r.grid.v) ASSERT_TRUE(std::isfinite(v) && v > -1.0e30f);
+  for (float v : r.grid.stored) ASSERT_TRUE(std::isfinite(v) && v > -1.0e30f);
 
   // Inside the data (away from the extrapolated edges and corners): close
   // to the sampled surface, and smooth, with no step at block seams (second
@@ -193,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 // One block: the log ends with one empty line, the header and one figures
 // line showing tier 1 in column 5 and section 1 in column 11.
 TEST(MincRadius0Log, OneBlockLines) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   const MincRun r = run_case({"OneBlock", &kKelvaneEngine, 30, 20, 2, 1});
   ASSERT_EQ(r.ierr, 0);
   ASSERT_GE(r.log.size(), 95u);
@@ -209,14 +181,14 @@ TEST(MincRadius0Log, OneBlockLines) {
 // The count of diverging sweeps is the only state a call leaves behind:
 // with the same count at the start, a call reproduces its grid.
 TEST(MincRadius0Log, DivergenceCountIsTheOnlyCarriedState) {
-  TempCwd cwd;
+  suite_test::TempDir cwd{"minc", suite_test::kEnter};
   MincContext& ctx = context<kKelvaneEngine>();
   ctx.persist.ICONV = 0;
   const MincRun first = run_case({"OneBlock", &kKelvaneEngine, 60, 45, 3, 1});
   const int32_t carried = ctx.persist.ICONV;
   ctx.persist.ICONV = 0;
   const MincRun again = run_case({"OneBlock", &kKelvaneEngine, 60, 45, 3, 1});
-  EXPECT_EQ(first.grid.v, again.grid.v);
+  EXPECT_EQ(first.grid.stored, again.grid.stored);
   EXPECT_EQ(ctx.persist.ICONV, carried);
 }
 

@@ -12,29 +12,22 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/name_buffer.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::read_text;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 
-// An 80-byte blank-padded name buffer, with or without the NUL.
-std::vector<char> name_buf(const std::string& name, bool nul) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name.data(), name.size());
-  if (nul) b[name.size()] = '\0';
-  return b;
-}
-
 struct Call {
-  std::vector<char> out = name_buf("out.grd", true);
-  std::vector<char> dat = name_buf("data.bin", true);
+  std::string out = suite_test::name_buffer("out.grd", true);
+  std::string dat = suite_test::name_buffer("data.bin", true);
   MincArgs a;
   Call() {
     a.xoi = 1000.0f;
@@ -59,7 +52,7 @@ struct Call {
   }
 };
 
-bool no_scratch_left(const CwdSandbox& box) {
+bool no_scratch_left(const suite_test::TempDir& box) {
   for (const std::string& e : box.entries())
     if (e.rfind("~minc", 0) == 0) {
       ADD_FAILURE() << "left behind: " << e;
@@ -78,7 +71,7 @@ std::string line(const std::string& label, const std::string& number) {
 class MincEarlyEnd : public ::testing::TestWithParam<const EngineVariant*> {
  protected:
   const EngineVariant& v() const { return *GetParam(); }
-  CwdSandbox box_;
+  suite_test::TempDir box_{"minc", suite_test::kEnter};
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MincEarlyEnd, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
@@ -102,9 +95,10 @@ TEST_P(MincEarlyEnd, EveryReachableEarlyEndLeavesNoScratchFile) {
        [](Call&) {
          write_floats("data.bin", {1010, 2010, kDval});
        }},
-      {"blank_data_name", -1000, [](Call& c) { c.dat = name_buf("", false); }},
-      {"nul_first_data_name", -1000, [](Call& c) { c.dat = name_buf("", true); }},
-      {"one_character_data_name", -1000, [](Call& c) { c.dat = name_buf("d", false); }},
+      {"blank_data_name", -1000, [](Call& c) { c.dat = suite_test::name_buffer("", false); }},
+      {"nul_first_data_name", -1000, [](Call& c) { c.dat = suite_test::name_buffer("", true); }},
+      {"one_character_data_name", -1000,
+       [](Call& c) { c.dat = suite_test::name_buffer("d", false); }},
       {"no_layout", -1001,
        [](Call& c) {
          c.a.nci = 100000;
@@ -169,7 +163,7 @@ TEST_P(MincEarlyEnd, LogHoldsTheLinesWrittenUpToTheEnd) {
             line(" total columns ", "156") + line(" total rows ", "46") +
             line(" number tiers ", "1") + line(" sections/tier ", "2") +
             line(" columns/block ", "82") + line(" rows/block ", "44");
-  EXPECT_EQ(read_text("minc.log"), expect);
+  EXPECT_EQ(read_file("minc.log"), expect);
   EXPECT_TRUE(no_scratch_left(box_));
 }
 
@@ -182,13 +176,13 @@ TEST_P(MincEarlyEnd, BlockLimit) {
   ok.a.nci = kel ? 2935 : 910;
   ok.a.nri = kel ? 8647 : 8869;
   EXPECT_EQ(ok.run(v()), -1002);  // accepted: the call goes on to the data
-  EXPECT_NE(read_text("minc.log").find(line(" sections/tier ", kel ? "18" : "8")),
+  EXPECT_NE(read_file("minc.log").find(line(" sections/tier ", kel ? "18" : "8")),
             std::string::npos);
   Call over;
   over.a.nci = kel ? 2839 : 1000;
   over.a.nri = kel ? 8980 : 8111;
   EXPECT_EQ(over.run(v()), -2);
-  EXPECT_NE(read_text("minc.log").find(line(" rows/block ", kel ? "180" : "117")),
+  EXPECT_NE(read_file("minc.log").find(line(" rows/block ", kel ? "180" : "117")),
             std::string::npos);
   EXPECT_TRUE(no_scratch_left(box_));
 }
@@ -202,19 +196,19 @@ TEST_P(MincEarlyEnd, UnwritableLogEndsTheCallBeforeAnythingElse) {
 }
 
 TEST(MincLog, RadiusUsedOnlyWhenThisCallReducedTheWindow) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   Call call;
   call.a.nci = 1000;
   call.a.nri = 10;  // no layout fits: the call ends after the window lines
   call.a.radiusi = 200.0f;
   EXPECT_EQ(call.run(kKelvaneEngine), -1001);
-  const std::string first = read_text("minc.log");
+  const std::string first = read_file("minc.log");
   EXPECT_EQ(first.substr(first.size() - 4 * 30),
             line(" half window ", "104") + line(" radius used ", "104.000") +
                 line(" total columns ", "1208") + line(" total rows ", "218"));
   call.a.radiusi = 50.0f;
   EXPECT_EQ(call.run(kKelvaneEngine), -1001);
-  const std::string second = read_text("minc.log");
+  const std::string second = read_file("minc.log");
   EXPECT_EQ(second.find(" radius used "), std::string::npos);
   EXPECT_EQ(
       second.substr(second.size() - 3 * 30),
@@ -223,7 +217,7 @@ TEST(MincLog, RadiusUsedOnlyWhenThisCallReducedTheWindow) {
 }
 
 TEST(MincLog, ValuesOfTheCurrentCallAndTheWideYOrigin) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   Call call;
   call.a.maxchn = 3;
   call.a.izchani = 2;
@@ -231,7 +225,7 @@ TEST(MincLog, ValuesOfTheCurrentCallAndTheWideYOrigin) {
   call.a.yoi = -123456789.0f;
   call.a.delyi = 0.5f;
   EXPECT_EQ(call.run(kKelvaneEngine), -1100);  // no data file
-  const std::string log = read_text("minc.log");
+  const std::string log = read_file("minc.log");
   EXPECT_EQ(log.substr(30, 30), line(" y origin ", "-123456788.48"));
   EXPECT_EQ(log.substr(90, 30), line(" y cell size ", "0.5000"));
   EXPECT_EQ(log.substr(180, 60), line(" z channel ", "2") + line(" max chan ", "3"));
@@ -280,11 +274,11 @@ TEST(MincRotation, NormalisedModulo90IntoPlusMinus45) {
 }
 
 TEST(MincRotation, RotatedGridNeedsANulTerminatedDataName) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   write_floats("data.bin", {1010.0f, 2010.0f, 5.0f, 1020.0f, 2015.0f, 6.0f});
   Call call;
   call.a.grdrot = 30.0f;
-  call.dat = name_buf("data.bin", false);
+  call.dat = suite_test::name_buffer("data.bin", false);
   EXPECT_EQ(call.run(kKelvaneEngine), -1000);
   EXPECT_TRUE(no_scratch_left(box));
 }
@@ -292,7 +286,7 @@ TEST(MincRotation, RotatedGridNeedsANulTerminatedDataName) {
 // A successful call leaves the grid and the log only, also when it follows
 // a failed call (no failure is carried over).
 TEST(MincRun, SuccessLeavesTheGridAndTheLogOnly) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   std::vector<float> d;
   for (int j = 0; j < 20; j += 3)
     for (int i = 0; i < 30; i += 4)
@@ -320,7 +314,7 @@ TEST(MincRun, SuccessLeavesTheGridAndTheLogOnly) {
 }
 
 TEST(MincRun, UnwritableGridFileIsAFailure) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   write_floats("data.bin", {1010.0f, 2010.0f, 5.0f, 1020.0f, 2015.0f, 6.0f});
   ASSERT_EQ(::symlink("/dev/full", "out.grd"), 0);
   Call call;

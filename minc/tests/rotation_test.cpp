@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/name_buffer.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::word_at;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kNull = -1.0e32f;
 constexpr float kDval = -99999.0f;
@@ -34,46 +36,6 @@ TEST(RotationNormalise, FoldsIntoPlusMinus45AndDropsSmallAngles) {
       {270.0f, 0.0f},  {400.0f, 40.0f}, {-400.0f, -40.0f}, {720.0f, 0.0f}, {0.0f, 0.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(normalise_rotation(c.grdrot), c.rotang) << c.grdrot;
-}
-
-// The grid file decoded into input order (row 1 at YO).
-struct OutGrid {
-  int32_t nc = 0, nr = 0, order = 0;
-  double xo = 0, yo = 0, dx = 0, dy = 0;
-  float zmin = 0, zmax = 0;
-  std::vector<float> v;
-  float at(int32_t i, int32_t j) const { return v[static_cast<size_t>((j - 1) * nc + i - 1)]; }
-};
-
-OutGrid read_grid(const std::string& name) {
-  const std::vector<unsigned char> b = read_bytes(name);
-  OutGrid g;
-  g.nc = word_at<int32_t>(b, 8);
-  g.nr = word_at<int32_t>(b, 12);
-  g.order = word_at<int32_t>(b, 16);
-  g.dx = word_at<double>(b, 20);
-  g.dy = word_at<double>(b, 28);
-  g.xo = word_at<double>(b, 36);
-  g.yo = word_at<double>(b, 44);
-  g.zmin = word_at<float>(b, 160);
-  g.zmax = word_at<float>(b, 164);
-  if (b.size() != 512 + 4 * static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr)) return g;
-  g.v.resize(static_cast<size_t>(g.nc) * static_cast<size_t>(g.nr));
-  for (int32_t k = 1; k <= g.nr; ++k) {
-    const int32_t row = g.order == 1 ? k : g.nr + 1 - k;
-    for (int32_t i = 1; i <= g.nc; ++i)
-      g.v[static_cast<size_t>((row - 1) * g.nc + i - 1)] =
-          word_at<float>(b, 512 + 4 * (static_cast<size_t>(g.nc) * static_cast<size_t>(k - 1) +
-                                       static_cast<size_t>(i - 1)));
-  }
-  return g;
-}
-
-std::vector<char> name_buf(const char* name, bool nul = true) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name, std::strlen(name));
-  if (nul) b[std::strlen(name)] = '\0';
-  return b;
 }
 
 // A plane over the requested grid, sampled at random points.
@@ -101,8 +63,8 @@ struct Call {
 };
 
 int32_t call_minc(const EngineVariant& v, const Call& c, float& datmin, float& datmax) {
-  const std::vector<char> out = name_buf("rot.grd");
-  const std::vector<char> dat = name_buf("pts.dat", c.data_nul);
+  const std::string out = suite_test::name_buffer("rot.grd");
+  const std::string dat = suite_test::name_buffer("pts.dat", c.data_nul);
   MincArgs a;
   a.outfil = out.data();
   a.outfil_len = 80;
@@ -127,7 +89,7 @@ int32_t call_minc(const EngineVariant& v, const Call& c, float& datmin, float& d
 
 class RotatedMinc : public ::testing::TestWithParam<const EngineVariant*> {
  protected:
-  CwdSandbox sandbox_;
+  suite_test::TempDir sandbox_{"minc", suite_test::kEnter};
 };
 
 // The rotated lattice is laid around the data and resampled onto the
@@ -143,17 +105,17 @@ TEST_P(RotatedMinc, PlaneOnRotatedLatticeResampledOntoRequestedGrid) {
   ASSERT_EQ(call_minc(v, c, datmin, datmax), 0);
   EXPECT_EQ(sandbox_.entries(), (std::set<std::string>{"pts.dat", "rot.grd", "minc.log"}));
 
-  const OutGrid g = read_grid("rot.grd");
+  const suite_test::GridFile g = suite_test::read_grid_file("rot.grd");
   ASSERT_EQ(g.nc, kNc);
   ASSERT_EQ(g.nr, kNr);
-  ASSERT_EQ(g.v.size(), static_cast<size_t>(kNc * kNr));
-  EXPECT_EQ(g.order, torrin ? -2 : 1);
+  ASSERT_EQ(g.stored.size(), static_cast<size_t>(kNc * kNr));
+  EXPECT_EQ(g.row_order, torrin ? -2 : 1);
   EXPECT_EQ(g.xo, static_cast<double>(kXo));
   EXPECT_EQ(g.yo, static_cast<double>(kYo));
-  EXPECT_EQ(g.dx, static_cast<double>(kCell));
+  EXPECT_EQ(g.delx, static_cast<double>(kCell));
   // The header range is the one GEOOUT found on the rotated lattice.
-  EXPECT_EQ(g.zmin, datmin);
-  EXPECT_EQ(g.zmax, datmax);
+  EXPECT_EQ(g.vmin, datmin);
+  EXPECT_EQ(g.vmax, datmax);
   EXPECT_LT(datmin, 10.1f);
   EXPECT_GT(datmax, 14.0f);
 
@@ -184,8 +146,8 @@ TEST_P(RotatedMinc, BlankingOnRotatedLattice) {
   c.nohead = &v == &kTorrinEngine ? 0 : 1;
   ASSERT_EQ(call_minc(v, c, datmin, datmax), 0);
   EXPECT_EQ(sandbox_.entries(), (std::set<std::string>{"pts.dat", "rot.grd", "minc.log"}));
-  const OutGrid g = read_grid("rot.grd");
-  ASSERT_EQ(g.v.size(), static_cast<size_t>(kNc * kNr));
+  const suite_test::GridFile g = suite_test::read_grid_file("rot.grd");
+  ASSERT_EQ(g.stored.size(), static_cast<size_t>(kNc * kNr));
   for (int32_t j = 3; j <= kNr - 2; ++j) {
     EXPECT_NE(g.at(8, j), kNull) << j;    // inside the data
     EXPECT_EQ(g.at(kNc, j), kNull) << j;  // 19 cells beyond the last datum

@@ -6,20 +6,20 @@
 #include <random>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::word_at;
+using suite_test::read_bytes;
+using suite_test::word_at;
 
 // The buffered, positioned file must leave exactly the bytes a plain
 // seek-and-write model would: mixed seeks backwards and forwards, holes,
 // reads of pending data, transfers larger than the buffer.
 TEST(WordFile, MatchesAPlainByteModelUnderRandomAccess) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   WordFile f;
   ASSERT_TRUE(f.create("model.bin"));
   std::vector<unsigned char> model;
@@ -55,12 +55,12 @@ TEST(WordFile, MatchesAPlainByteModelUnderRandomAccess) {
 }
 
 TEST(WordFile, FailuresAreRemembered) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   WordFile f;
   EXPECT_FALSE(f.open("missing.bin", WordFile::Mode::Read));
   EXPECT_TRUE(f.failed());
 
-  testing_support::write_floats("ro.bin", {1.0f, 2.0f});
+  suite_test::write_floats("ro.bin", {1.0f, 2.0f});
   WordFile ro;
   ASSERT_TRUE(ro.open("ro.bin", WordFile::Mode::Read));
   float v[2] = {};
@@ -96,7 +96,7 @@ TEST(NameBuffers, NameNulAndBlanks) {
 
 // ROWDA / ROWMSK records: a dummy word, then the row, at IROW * IMLEN * 4.
 TEST(MaskRecords, RowdaWritesAndReadsRecordsByOffset) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   WordFile m;
   NameBuf name;
   ASSERT_TRUE(prefill_mask(m, name, 3, 2, -1.5f, 1.0f, 7.25f));
@@ -137,7 +137,7 @@ TEST(MaskRecords, RowdaWritesAndReadsRecordsByOffset) {
 }
 
 TEST(MaskRecords, PrefillLengthForALargerMask) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   WordFile m;
   NameBuf name;
   ASSERT_TRUE(prefill_mask(m, name, 40, 5, 0.0f, 1.0f, 0.0f));
@@ -145,7 +145,7 @@ TEST(MaskRecords, PrefillLengthForALargerMask) {
 }
 
 TEST(SubgridRecords, PrefillAndWrblkOffsets) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   struct {
     bool flags;
     int64_t bytes;
@@ -173,7 +173,7 @@ TEST(SubgridRecords, PrefillAndWrblkOffsets) {
 }
 
 TEST(RandomRecords, Wrblk2WritesLinkCountAndTriples) {
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   WordFile r;
   NameBuf name;
   ASSERT_TRUE(create_named(r, name, kRandName));

@@ -10,30 +10,25 @@
 
 #include "minc/context.h"
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/grid_file.h"
+#include "tests/support/name_buffer.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::read_text;
-using testing_support::word_at;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::read_file;
+using suite_test::word_at;
+using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
 constexpr float kNullOut = -1.0e32f;
 
-std::vector<char> nul_name(const std::string& name) {
-  std::vector<char> b(80, ' ');
-  std::memcpy(b.data(), name.data(), name.size());
-  b[name.size()] = '\0';
-  return b;
-}
-
 int32_t run_minc(const EngineVariant& v, MincArgs a) {
-  std::vector<char> out = nul_name("thin.grd");
-  std::vector<char> dat = nul_name("thin.dat");
+  std::string out = suite_test::name_buffer("thin.grd");
+  std::string dat = suite_test::name_buffer("thin.dat");
   a.outfil = out.data();
   a.outfil_len = 80;
   a.datfil = dat.data();
@@ -105,7 +100,7 @@ class ThinLayout : public ::testing::TestWithParam<ThinCase> {};
 
 TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
   const ThinCase& c = GetParam();
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   write_floats("thin.dat", make_data(c));
   MincArgs a;
   a.xoi = 0.0f;
@@ -123,7 +118,7 @@ TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
   ASSERT_EQ(run_minc(*c.v, a), 0);
 
   // The layout in the log, one iteration line per block in tier and section order.
-  const std::string log = read_text("minc.log");
+  const std::string log = read_file("minc.log");
   EXPECT_EQ(log_int(log, " number tiers "), c.ntier) << log;
   EXPECT_EQ(log_int(log, " sections/tier "), c.nsec) << log;
   EXPECT_EQ(log_int(log, " columns/block "), c.block_nc) << log;
@@ -148,8 +143,9 @@ TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
   const size_t off = headerless ? 0 : 512;
   ASSERT_EQ(g.size(), off + 4u * static_cast<size_t>(c.nc) * static_cast<size_t>(c.nr));
   if (!headerless) {
-    EXPECT_EQ(word_at<int32_t>(g, 8), c.nc);
-    EXPECT_EQ(word_at<int32_t>(g, 12), c.nr);
+    const std::string bytes(g.begin(), g.end());
+    EXPECT_EQ(suite_test::read_grid(bytes).nc, c.nc);
+    EXPECT_EQ(suite_test::read_grid(bytes).nr, c.nr);
   }
   int32_t valued = 0;
   for (size_t k = off; k < g.size(); k += 4) {
@@ -216,7 +212,7 @@ TEST(ThinLayoutRefused, SeveralBlocksAlongAnAxisNarrowerThanTheOverlap) {
   };
   for (const Shape sh : {Shape{1, 40}, Shape{40, 1}}) {
     SCOPED_TRACE(std::to_string(sh.nc) + " x " + std::to_string(sh.nr));
-    CwdSandbox box;
+    suite_test::TempDir box{"minc", suite_test::kEnter};
     write_floats("thin.dat", {0.3f, 0.6f, kValue, 0.4f, 0.2f, kValue});
     MincArgs a;
     a.delxi = a.delyi = 1.0f;
@@ -224,7 +220,7 @@ TEST(ThinLayoutRefused, SeveralBlocksAlongAnAxisNarrowerThanTheOverlap) {
     a.nri = sh.nr;
     a.dvali = kDval;
     EXPECT_EQ(run_minc(kKelvaneEngine, a), -1001);
-    const std::string log = read_text("minc.log");
+    const std::string log = read_file("minc.log");
     EXPECT_GT(log_int(log, " number tiers ") * log_int(log, " sections/tier "), 1) << log;
     EXPECT_EQ(log.find(" tier  sect"), std::string::npos) << "no block is solved";
     for (const std::string& e : box.entries()) {
@@ -263,7 +259,7 @@ Outputs run_ordinary(const EngineVariant& v, int32_t nc, int32_t nr) {
   a.nri = nr;
   a.dvali = kDval;
   EXPECT_EQ(run_minc(v, a), 0);
-  return {read_bytes("thin.grd"), read_text("minc.log")};
+  return {read_bytes("thin.grd"), read_file("minc.log")};
 }
 
 class ThinInSequence : public ::testing::TestWithParam<const EngineVariant*> {};
@@ -275,7 +271,7 @@ class ThinInSequence : public ::testing::TestWithParam<const EngineVariant*> {};
 TEST_P(ThinInSequence, ThinCallCountsItsDivergingSweeps) {
   const EngineVariant& v = *GetParam();
   int32_t& iconv = context_of(v).persist.ICONV;
-  CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   iconv = 0;
   (void)run_ordinary(v, 25, 15);
   const int32_t after_first = iconv;

@@ -12,7 +12,8 @@
 #include "minc/engine_variant.h"
 #include "minc/minc.h"
 #include "minc/runlog.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace minc {
 namespace {
@@ -79,10 +80,10 @@ TEST(LogLineByBuild, RotationColumns) {
 // A block whose end error is exactly 0.3125: the earlier build's E9.2 field
 // rounds the tie away from zero (3.13E-01), like every fixed field.
 TEST(TorrinIterationLine, ExactTieRoundsAwayFromZero) {
-  testing_support::CwdSandbox box;
+  suite_test::TempDir box{"minc", suite_test::kEnter};
   context_of(kTorrinEngine).persist.ICONV = 0;  // as at the start of a program
-  testing_support::write_floats(
-      "tie.dat", {3.62f, 10.31f, 1.0e6f, 4.46f, 11.46f, 1.0e6f, 4.0f, 8.86f, 1.0e6f});
+  suite_test::write_floats("tie.dat",
+                           {3.62f, 10.31f, 1.0e6f, 4.46f, 11.46f, 1.0e6f, 4.0f, 8.86f, 1.0e6f});
   std::vector<char> out(80, ' '), dat(80, ' ');
   std::memcpy(out.data(), "tie.grd", 8);
   std::memcpy(dat.data(), "tie.dat", 8);
@@ -97,7 +98,7 @@ TEST(TorrinIterationLine, ExactTieRoundsAwayFromZero) {
   a.dvali = -99999.0f;
   a.nohead = 0;
   ASSERT_EQ(minc_run<kTorrinEngine>(a), 0);
-  const std::string log = testing_support::read_text("minc.log");
+  const std::string log = suite_test::read_file("minc.log");
   EXPECT_NE(log.find("\r\n    1     1   3.37E-01   3.13E-01   20      \r\n"), std::string::npos)
       << log;
 }

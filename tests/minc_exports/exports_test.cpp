@@ -13,13 +13,13 @@
 
 #include "gridout/georot.h"
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using testing_support::CwdSandbox;
-using testing_support::read_bytes;
-using testing_support::write_floats;
+using suite_test::read_bytes;
+using suite_test::write_floats;
 
 using MincKelvane = void (*)(const char*, int32_t, const float*, const float*, const float*,
                              const float*, const int32_t*, const int32_t*, const float*,
@@ -113,7 +113,7 @@ TEST(MincExports, KelvaneLibraryMincWritesTheEngineGrid) {
   ASSERT_NE(minc, nullptr);
   ASSERT_NE(lib.get<Georot>("GEOROT"), nullptr);
   for (const Case& c : kCases) {
-    CwdSandbox box;
+    suite_test::TempDir box{"exports", suite_test::kEnter};
     write_points();
     const std::vector<char> out = name_buf("lib.grd"), dat = name_buf("pts.dat");
     const float xo = 300.0f, yo = -200.0f, cell = 10.0f, dval = -99999.0f;
@@ -137,7 +137,7 @@ TEST(MincExports, TorrinLibraryMincTakesOneCellSize) {
   ASSERT_NE(minc, nullptr);
   ASSERT_NE(lib.get<Georot>("GEOROT"), nullptr);
   for (const Case& c : kCases) {
-    CwdSandbox box;
+    suite_test::TempDir box{"exports", suite_test::kEnter};
     write_points();
     const std::vector<char> out = name_buf("lib.grd"), dat = name_buf("pts.dat");
     const float xo = 300.0f, yo = -200.0f, cell = 10.0f, dval = -99999.0f;
@@ -157,7 +157,7 @@ TEST(MincExports, GeorotThroughTheLibrary) {
   ASSERT_TRUE(lib.loaded()) << dlerror();
   const auto georot = lib.get<Georot>("GEOROT");
   ASSERT_NE(georot, nullptr);
-  CwdSandbox box;
+  suite_test::TempDir box{"exports", suite_test::kEnter};
   std::vector<char> in(512, ' ');
   const int32_t code = 1;
   std::memcpy(in.data() + 16, &code, 4);
@@ -207,7 +207,7 @@ TEST(MincExports, MissingArgumentsAreRefused) {
   ASSERT_TRUE(lib.loaded()) << dlerror();
   const auto minc = lib.get<MincKelvane>("MINC");
   ASSERT_NE(minc, nullptr);
-  CwdSandbox box;
+  suite_test::TempDir box{"exports", suite_test::kEnter};
   const float f = 1.0f;
   const int32_t n = 10;
   int32_t ierr = 99;

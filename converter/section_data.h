@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/freeformat.h"
-#include "gridout/wordfile.h"
+#include "common/wordfile.h"
 
 namespace kelvane {
 
@@ -30,7 +30,7 @@ class SectionData {
 
  private:
   std::string dat_name_;
-  gridout::WordFile dat_;
+  suite::WordFile dat_;
   suite::TextOutput xyz_;
   int32_t ndat_ = 0;
 };

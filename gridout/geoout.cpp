@@ -37,8 +37,8 @@ std::string geoout_name(const minc::EngineVariant& v, const char* buf, int32_t l
 }
 
 template <const minc::EngineVariant& V>
-bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t nc, int32_t nr,
-            const float* g, float xo, float yo, float delx, float dely, int32_t iglog,
+bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t nc,
+            int32_t nr, const float* g, float xo, float yo, float delx, float dely, int32_t iglog,
             int32_t nohead, float dval, float& datmin, float& datmax) {
   const std::string name = geoout_name(V, outfil, len);
   if (nc < 0) nc = 0;
@@ -63,7 +63,7 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
   const int32_t row_order = reversed ? -2 : 1;
   const int64_t data_start = header ? kHeaderSize : 0;
 
-  WordFile out;
+  suite::WordFile out;
   if (!out.create(name)) return false;
   if (header) {
     const GridHeader h = grid_header(nc, nr, row_order, xo, yo, delx, dely, kNull, kNull);
@@ -114,12 +114,12 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
   return ok && !out.failed();
 }
 
-template bool GEOOUT<minc::kKelvaneEngine>(WordFile*, const char*, int32_t, float*, int32_t,
+template bool GEOOUT<minc::kKelvaneEngine>(suite::WordFile*, const char*, int32_t, float*, int32_t,
                                            int32_t, const float*, float, float, float, float,
                                            int32_t, int32_t, float, float&, float&);
-template bool GEOOUT<minc::kTorrinEngine>(WordFile*, const char*, int32_t, float*, int32_t, int32_t,
-                                          const float*, float, float, float, float, int32_t,
-                                          int32_t, float, float&, float&);
+template bool GEOOUT<minc::kTorrinEngine>(suite::WordFile*, const char*, int32_t, float*, int32_t,
+                                          int32_t, const float*, float, float, float, float,
+                                          int32_t, int32_t, float, float&, float&);
 
 bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr, float xo, float yo,
                 float delx, float dely, float& datmin, float& datmax) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gridout/wordfile.h"
+#include "common/wordfile.h"
 #include "minc/engine_variant.h"
 
 namespace gridout {
@@ -25,16 +25,19 @@ inline constexpr int32_t kHeaderSize = 512;
 // minimum and maximum written. Returns false when a file operation failed
 // (the file is then incomplete).
 template <const minc::EngineVariant& V>
-[[nodiscard]] bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t nc,
-                          int32_t nr, const float* g, float xo, float yo, float delx, float dely,
-                          int32_t iglog, int32_t nohead, float dval, float& datmin, float& datmax);
+[[nodiscard]] bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z,
+                          int32_t nc, int32_t nr, const float* g, float xo, float yo, float delx,
+                          float dely, int32_t iglog, int32_t nohead, float dval, float& datmin,
+                          float& datmax);
 
-extern template bool GEOOUT<minc::kKelvaneEngine>(WordFile*, const char*, int32_t, float*, int32_t,
-                                                  int32_t, const float*, float, float, float, float,
-                                                  int32_t, int32_t, float, float&, float&);
-extern template bool GEOOUT<minc::kTorrinEngine>(WordFile*, const char*, int32_t, float*, int32_t,
-                                                 int32_t, const float*, float, float, float, float,
-                                                 int32_t, int32_t, float, float&, float&);
+extern template bool GEOOUT<minc::kKelvaneEngine>(suite::WordFile*, const char*, int32_t, float*,
+                                                  int32_t, int32_t, const float*, float, float,
+                                                  float, float, int32_t, int32_t, float, float&,
+                                                  float&);
+extern template bool GEOOUT<minc::kTorrinEngine>(suite::WordFile*, const char*, int32_t, float*,
+                                                 int32_t, int32_t, const float*, float, float,
+                                                 float, float, int32_t, int32_t, float, float&,
+                                                 float&);
 
 // Convenience for an in-memory grid (the nearest-neighbour gridder):
 // GEOOUT with IGRID = 0, IGLOG = 1, NOHEAD = 1, DVAL = -1.0E32.

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/wordfile.h"
 #include "gridout/grid_header.h"
-#include "gridout/wordfile.h"
 
 namespace gridout {
 namespace {
+
+using suite::WordFile;
 
 constexpr float kGridNull = -1.0e32f;  // bit pattern 0xF49DC5AE
 constexpr float kNullTest = -1.0e30f;  // values above this count as present

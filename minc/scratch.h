@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "gridout/wordfile.h"
+#include "common/wordfile.h"
 
 namespace minc {
 
-using gridout::delete_file;
-using gridout::WordFile;
+using suite::delete_file;
+using suite::WordFile;
 
 inline constexpr const char* kLogName = "minc.log";
 inline constexpr const char* kGridName = "~mincgr.tmp";  // grid rows

@@ -14,6 +14,7 @@ namespace {
 
 using minc::kKelvaneEngine;
 using minc::kTorrinEngine;
+using suite::WordFile;
 using testing_support::CwdSandbox;
 using testing_support::read_bytes;
 using testing_support::word_at;

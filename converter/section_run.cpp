@@ -1,0 +1,73 @@
+#include "converter/section_run.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "common/freeformat.h"
+#include "converter/section_geometry.h"
+
+namespace kelvane {
+
+std::string position_text(float v) {
+  const std::string f = suite::free_real(v);
+  const size_t a = f.find_first_not_of(' ');
+  const size_t b = f.find_last_not_of(' ');
+  return a == std::string::npos ? f : f.substr(a, b - a + 1);
+}
+
+void err_line(suite::Console& con, std::string_view text) {
+  con.flush();
+  con.err() << text << "\r\n";
+  con.err().flush();
+}
+
+void note_grid_written(suite::Console& con, SecgrdState& st, const std::string& name,
+                       std::string_view what) {
+  if (std::find(st.grids.begin(), st.grids.end(), name) != st.grids.end()) {
+    err_line(con,
+             " grid file " + name + " of an earlier section replaced by the " + std::string(what));
+  }
+  st.grids.push_back(name);
+}
+
+int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& minc_call,
+                       const std::string& name, const SectionGrid& g, int32_t iglog,
+                       std::string_view what) {
+  static const std::string kDatfil = name_buffer(kDataFile);
+  const std::string outfil = name_buffer(name);
+  float datmin = 0.0f;
+  float datmax = 0.0f;
+  minc::MincArgs a;
+  a.outfil = outfil.data();
+  a.outfil_len = static_cast<int32_t>(outfil.size());
+  a.xoi = g.XO;
+  a.yoi = g.YO;
+  a.delxi = g.DELC;
+  a.delyi = g.DELR;
+  a.nci = g.NCOL;
+  a.nri = g.NROW;
+  a.radiusi = st.RADIUS;
+  a.datfil = kDatfil.data();
+  a.datfil_len = static_cast<int32_t>(kDatfil.size());
+  a.izchani = kIzchan;
+  a.dvali = kZnull;
+  a.maxchn = kMaxchn;
+  a.iglog = iglog;
+  a.nohead = kNohead;
+  a.datmin = &datmin;
+  a.datmax = &datmax;
+  a.grdrot = 0.0f;
+  st.IERM = 0;
+  st.IERM = minc_call(a);
+  if (st.IERM != 0) {
+    // Deliberate: a failed section leaves a word on standard error (standard
+    // output stays as it is) and the run goes on with the next one.
+    err_line(con, " no grid for the " + std::string(what) + ": MINC status " +
+                      std::to_string(st.IERM) + ", " + minc::describe(st.IERM));
+  } else {
+    note_grid_written(con, st, name, what);
+  }
+  return st.IERM;
+}
+
+}  // namespace kelvane

@@ -4,7 +4,6 @@
 
 #include "converter/section_geometry.h"
 #include "gridout/geoout.h"
-#include "minc/engine_variant.h"
 
 namespace kelvane {
 
@@ -122,7 +121,7 @@ NnResult NNGRID(const std::string& name_buf, const suite::Answer& MSHORD, float 
   std::vector<float> row(static_cast<size_t>(grid.NCOL));
   float datmin = gridout::kNull;
   float datmax = gridout::kNull;
-  const bool ok = gridout::GEOOUT<minc::kKelvaneEngine>(
+  const bool ok = gridout::GEOOUT<gridout::kKelvaneGrid>(
       nullptr, name_buf.data(), static_cast<int32_t>(name_buf.size()), row.data(), grid.NCOL,
       grid.NROW, g.data(), grid.XO, grid.YO, grid.DELC, grid.DELR, 1, 1, gridout::kNull, datmin,
       datmax);

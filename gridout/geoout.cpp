@@ -17,7 +17,7 @@ constexpr float kMaxStart = -1.0e7f;
 
 }  // namespace
 
-std::string geoout_name(const minc::EngineVariant& v, const char* buf, int32_t len) {
+std::string geoout_name(const GridVariant& v, const char* buf, int32_t len) {
   constexpr size_t kMaxName = 511;  // the 512-byte name buffer keeps room for the NUL
   const size_t n = (buf != nullptr && len > 0) ? static_cast<size_t>(len) : 0;
   const void* nul = n > 0 ? std::memchr(buf, '\0', n) : nullptr;
@@ -36,7 +36,7 @@ std::string geoout_name(const minc::EngineVariant& v, const char* buf, int32_t l
   return name;
 }
 
-template <const minc::EngineVariant& V>
+template <const GridVariant& V>
 bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t nc,
             int32_t nr, const float* g, float xo, float yo, float delx, float dely, int32_t iglog,
             int32_t nohead, float dval, float& datmin, float& datmax) {
@@ -55,7 +55,7 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
   // value none; rows always reversed.
   bool header = true;
   bool reversed = nohead != 1;
-  if constexpr (V.geoout_nohead_header) {
+  if constexpr (V.nohead_header) {
     header = nohead == 0;
     reversed = true;
     dely = delx;
@@ -114,18 +114,17 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
   return ok && !out.failed();
 }
 
-template bool GEOOUT<minc::kKelvaneEngine>(suite::WordFile*, const char*, int32_t, float*, int32_t,
-                                           int32_t, const float*, float, float, float, float,
-                                           int32_t, int32_t, float, float&, float&);
-template bool GEOOUT<minc::kTorrinEngine>(suite::WordFile*, const char*, int32_t, float*, int32_t,
-                                          int32_t, const float*, float, float, float, float,
-                                          int32_t, int32_t, float, float&, float&);
+template bool GEOOUT<kKelvaneGrid>(suite::WordFile*, const char*, int32_t, float*, int32_t, int32_t,
+                                   const float*, float, float, float, float, int32_t, int32_t,
+                                   float, float&, float&);
+template bool GEOOUT<kTorrinGrid>(suite::WordFile*, const char*, int32_t, float*, int32_t, int32_t,
+                                  const float*, float, float, float, float, int32_t, int32_t, float,
+                                  float&, float&);
 
 bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr, float xo, float yo,
                 float delx, float dely, float& datmin, float& datmax) {
-  return GEOOUT<minc::kKelvaneEngine>(nullptr, name.data(), static_cast<int32_t>(name.size()),
-                                      nullptr, nc, nr, g, xo, yo, delx, dely, 1, 1, kNull, datmin,
-                                      datmax);
+  return GEOOUT<kKelvaneGrid>(nullptr, name.data(), static_cast<int32_t>(name.size()), nullptr, nc,
+                              nr, g, xo, yo, delx, dely, 1, 1, kNull, datmin, datmax);
 }
 
 }  // namespace gridout

@@ -45,7 +45,7 @@ std::string input_name(const char* buf, int32_t len) {
 // The grid writer's name rule: the characters before a NUL at position 2 or
 // later; else (kelvane only) the buffer less trailing blanks when that
 // leaves 2 characters and holds no NUL; else "outfile.grd".
-std::string output_name(const minc::EngineVariant& v, const char* buf, int32_t len) {
+std::string output_name(const GridVariant& v, const char* buf, int32_t len) {
   const int32_t n = buf == nullptr ? 0 : std::min(std::max(len, 0), kNameBuf - 1);
   const void* nul = n > 0 ? std::memchr(buf, '\0', static_cast<size_t>(n)) : nullptr;
   if (nul != nullptr && static_cast<const char*>(nul) > buf)
@@ -130,7 +130,7 @@ inline bool inside(float g, int32_t n) {
 
 }  // namespace
 
-bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
+bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
   const float rad = a.rotang * kPi / 180.0f;
   const float s = std::sin(rad);
   const float c = std::cos(rad);
@@ -141,7 +141,7 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
   // Earlier build: rows always stored reversed, a header only when NOHEAD = 0.
   bool reversed = true;
   int64_t in_base = kHeader;
-  if (v.geoout_nohead_header) {
+  if (v.nohead_header) {
     in_base = a.nohead != 0 ? 0 : kHeader;
   } else {
     int32_t k = 0;
@@ -154,7 +154,7 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
   if (!out.create(output_name(v, a.outfil, a.outfil_len))) return false;
   int64_t out_base = kHeader;
   bool out_reversed = false;
-  if (v.geoout_nohead_header) {
+  if (v.nohead_header) {
     out_base = a.nohead == 0 ? kHeader : 0;
     if (a.nohead == 0) {
       const GridHeader h =

@@ -99,7 +99,7 @@ void georot_entry(const char* infile, int32_t infile_len, const char* outfil, in
   a.datmin = *datmin;
   a.datmax = *datmax;
   try {
-    (void)gridout::GEOROT(V, a);
+    (void)gridout::GEOROT(V.grid, a);
   } catch (...) {
     // Nothing crosses the C boundary.
   }

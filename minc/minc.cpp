@@ -246,7 +246,7 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
   // Step 13: data loading.
   {
     std::string dname;
-    if (!data_name(a.datfil, a.datfil_len, V.nul_only_names, dname))
+    if (!data_name(a.datfil, a.datfil_len, V.grid.nul_only_names, dname))
       return code(MincStatus::BadDataName);
     if (!dev.IDATA.open(dname, WordFile::Mode::Read)) return kFileFailed;
     SEQDAT(V, ctx, dev.IDATA, dev.LURAND, nl.DEL, o.XO2, o.YO2, o.NPB3, o.ZA, a.maxchn, a.iglog,
@@ -274,7 +274,7 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
   if (!dev.ISUBG.close() || !dev.LURAND.close()) return kFileFailed;
 
   // Step 18: output names.
-  output_name(a.outfil, a.outfil_len, V.nul_only_names, o.GRDOUT);
+  output_name(a.outfil, a.outfil_len, V.grid.nul_only_names, o.GRDOUT);
   if (o.ROTATED) {
     o.GRDFIN = o.GRDOUT;
     o.GRDOUT.fill(' ');
@@ -295,15 +295,15 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
     ierr = blank_beyond_radius(ctx, V);
     if (ierr < 0) return stage_status(ctx, ierr);
     if (!files_ok(ctx)) return kFileFailed;
-    written =
-        gridout::GEOOUT<V>(&dev.ITEMP, o.GRDOUT.data(), kOutNameLen, work, nl.NCO, nl.NRO, work,
-                           wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead, g.DVAL, datmin, datmax);
+    written = gridout::GEOOUT<V.grid>(&dev.ITEMP, o.GRDOUT.data(), kOutNameLen, work, nl.NCO,
+                                      nl.NRO, work, wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead,
+                                      g.DVAL, datmin, datmax);
     if (!dev.ITEMP.close()) written = false;
   } else {
     dev.IGRID.seek(0);
-    written =
-        gridout::GEOOUT<V>(&dev.IGRID, o.GRDOUT.data(), kOutNameLen, work, nl.NCO, nl.NRO, work,
-                           wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead, g.DVAL, datmin, datmax);
+    written = gridout::GEOOUT<V.grid>(&dev.IGRID, o.GRDOUT.data(), kOutNameLen, work, nl.NCO,
+                                      nl.NRO, work, wxo, wyo, o.DELXI, o.DELYI, a.iglog, a.nohead,
+                                      g.DVAL, datmin, datmax);
   }
   if (a.datmin != nullptr) *a.datmin = datmin;
   if (a.datmax != nullptr) *a.datmax = datmax;
@@ -343,7 +343,7 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
     // The range GEOOUT found in the rotated grid goes into the final header.
     r.datmin = datmin;
     r.datmax = datmax;
-    if (!gridout::GEOROT(V, r)) return kFileFailed;
+    if (!gridout::GEOROT(V.grid, r)) return kFileFailed;
   }
 
   return ierr;

@@ -115,7 +115,7 @@ TEST(SectionNameBuffer, LongNameKeepsItsEndAndTheNul) {
   ASSERT_EQ(buf.size(), 90u);
   EXPECT_EQ(buf.back(), '\0');
   EXPECT_EQ(
-      gridout::geoout_name(minc::kKelvaneEngine, buf.data(), static_cast<int32_t>(buf.size())),
+      gridout::geoout_name(gridout::kKelvaneGrid, buf.data(), static_cast<int32_t>(buf.size())),
       name);
   std::string data;
   ASSERT_TRUE(minc::data_name(buf.data(), static_cast<int32_t>(buf.size()), false, data));

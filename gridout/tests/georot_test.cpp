@@ -109,7 +109,7 @@ TEST_F(GeorotTest, RotationZeroOnIdenticalGridsReproducesInput) {
   a.nri = a.nro = 4;
   a.xornew = a.xorold = 104.0f;
   a.yornew = a.yorold = -56.0f;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto b = slurp("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 20u);
   const Grid out = read_output(b, 5, 4, 512, false);
@@ -132,7 +132,7 @@ TEST_F(GeorotTest, HeaderFieldsAndRangeCopiedFromArguments) {
     a.nohead = nohead;
     a.datmin = -7.5f;
     a.datmax = 123.0f;
-    ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+    ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
     const auto b = slurp("out.grd");
     ASSERT_EQ(b.size(), 512u + 4u * 8u);
     EXPECT_EQ(get<int32_t>(b, 0), 4);
@@ -195,7 +195,7 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   a.xorold = 1.0f;
   a.yorold = 0.5f;
   a.nohead = tc.nohead;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto b = slurp("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 51u * 51u);
   const Grid out = read_output(b, 51, 51, 512, tc.nohead != 1);
@@ -248,10 +248,10 @@ TEST_F(GeorotTest, ReversedInputGivesSameBytes) {
   a.xornew = a.xorold = 3.0f;
   a.yornew = a.yorold = 2.5f;
   write_input("in.grd", in, 1);
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto forward = slurp("out.grd");
   write_input("in.grd", in, -2);
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   EXPECT_EQ(slurp("out.grd"), forward);
 }
 
@@ -271,7 +271,7 @@ TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
   a.nro = 6;
   a.delxo = a.delyo = 0.5f;
   a.xo = a.yo = 0.25f;  // output nodes at 0.25, 0.75, ... inside every cell
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const Grid out = read_output(slurp("out.grd"), 8, 6, 512, false);
   struct Expect {
     int32_t i, j;
@@ -298,7 +298,7 @@ TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
 // the node value of a point half a spacing above, from the top row down.
 struct ModelCase {
   const char* name;
-  const minc::EngineVariant* v;
+  const gridout::GridVariant* v;
   float rotang;
   int32_t code;  // input row order (kelvane)
   int32_t nohead;
@@ -389,17 +389,17 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeorotModel,
-    ::testing::Values(ModelCase{"kelvane_rot23", &minc::kKelvaneEngine, 23.0f, 1, 1},
-                      ModelCase{"kelvane_rotm38_reversed_both", &minc::kKelvaneEngine, -38.0f, -2,
+    ::testing::Values(ModelCase{"kelvane_rot23", &gridout::kKelvaneGrid, 23.0f, 1, 1},
+                      ModelCase{"kelvane_rotm38_reversed_both", &gridout::kKelvaneGrid, -38.0f, -2,
                                 0},
-                      ModelCase{"torrin_header", &minc::kTorrinEngine, 23.0f, -2, 0},
-                      ModelCase{"torrin_no_header", &minc::kTorrinEngine, -17.0f, -2, 1}),
+                      ModelCase{"torrin_header", &gridout::kTorrinGrid, 23.0f, -2, 0},
+                      ModelCase{"torrin_no_header", &gridout::kTorrinGrid, -17.0f, -2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeorotTest, MissingInputWritesNothing) {
   auto a = base_args("absent.grd", "out.grd");
   a.nci = a.nri = a.nco = a.nro = 2;
-  EXPECT_FALSE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  EXPECT_FALSE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   EXPECT_FALSE(fs::exists("out.grd"));
 }
 
@@ -409,7 +409,7 @@ TEST_F(GeorotTest, ShortInputReadsNull) {
   fs::resize_file("in.grd", 512 + 4 * 4);  // row 0 and one value of row 1
   auto a = base_args("in.grd", "out.grd");
   a.nci = a.nri = a.nco = a.nro = 3;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const Grid out = read_output(slurp("out.grd"), 3, 3, 512, false);
   EXPECT_EQ(out.at(0, 0), 2.0f);
   EXPECT_EQ(out.at(1, 1), kNull);
@@ -433,7 +433,7 @@ TEST_F(GeorotTest, TorrinNearestNodeFromTheTop) {
     a.nohead = nohead;
     a.datmin = 1.0f;
     a.datmax = 12.0f;
-    ASSERT_TRUE(gridout::GEOROT(minc::kTorrinEngine, a));
+    ASSERT_TRUE(gridout::GEOROT(gridout::kTorrinGrid, a));
     const auto b = slurp("out.grd");
     const size_t base = nohead == 0 ? 512 : 0;
     ASSERT_EQ(b.size(), base + 4u * 18u);

@@ -144,7 +144,7 @@ TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
 
   // The grid: its size and the constant at every node that holds a value.
   const std::vector<unsigned char> g = read_bytes("thin.grd");
-  const bool headerless = c.v->geoout_nohead_header && c.nohead != 0;
+  const bool headerless = c.v->grid.nohead_header && c.nohead != 0;
   const size_t off = headerless ? 0 : 512;
   ASSERT_EQ(g.size(), off + 4u * static_cast<size_t>(c.nc) * static_cast<size_t>(c.nr));
   if (!headerless) {

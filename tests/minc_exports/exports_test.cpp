@@ -196,7 +196,7 @@ TEST(MincExports, GeorotThroughTheLibrary) {
   a.yornew = cy;
   a.datmin = lo;
   a.datmax = hi;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto via_lib = read_bytes("lib.grd");
   EXPECT_EQ(via_lib.size(), 512u + 4u * 72u);
   EXPECT_EQ(via_lib, read_bytes("direct.grd"));

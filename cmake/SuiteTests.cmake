@@ -1,12 +1,19 @@
+# Helpers shared by the tests of several folders, included as "tests/support/x.h".
+if(SUITE_TESTS)
+  add_library(suite_test_support INTERFACE)
+  suite_layer_root(test_support tests/support _support_root)
+  target_include_directories(suite_test_support INTERFACE ${_support_root})
+endif()
+
 # suite_add_tests(<name> <libs...>): one GoogleTest executable from every
-# *.cpp in the calling folder's tests/ directory, registered with ctest.
+# *.cpp in the calling folder's tests/ directory, registered with ctest. The
+# folder's tests are found by a glob so that a test file added there always
+# runs; production code lists its sources.
 function(suite_add_tests name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(NOT _srcs)
-    return()
-  endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARGN} suite_test_support suite_warnings
+                        GTest::gtest_main GTest::gtest)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                                4350,
                                7350,
                                last_z_section}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct NearestCase {
   const char* name;
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"Y", "y", "7512.5", "sect_7512.grd", 17, 13, 4350, 50, 10, y_col, y_row},
         // Elevation 212.5 lies in layer 6.
         NearestCase{"Z", "z", "212.5", "sect_212.grd", 17, 13, 4350, 7350, 6, y_col, z_row}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KelvaneRun, TraverseStationFileGridAndData) {
   const ProgramRun r = run({"t", "4550", "7500", "90", "25", "trav", "0"});

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, NnFill,
                                     {5, 6, 6, 0, 0},
                                     {0, 5, 5},
                                     4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(NnFillValues, OnlyPositiveValuesAreCopied) {
   const suite::Mesh m = section_test::example_mesh();

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     5,
                     1,
                     5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionDriverLoop, PositionsOutsideTheRangeAreSkippedSilently) {
   DriverRun r;
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Node (1, 1): easting 1100, northing 2080 -> cell (1, 1) of layer 2.
         NearestCase{
             "Z", "z", 470, "sect_470.grd", {1100, 2080, 50, 40, 5, 4}, cell_value(1, 1, 2)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionDriverNearestNull, AllNullSectionGivesAllNullGrid) {
   DriverRun r;

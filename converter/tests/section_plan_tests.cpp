@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "EndJustBeyondATenth", 0, 1226, 250, {0, 250, 500, 750, 1000, 1250}},
                       PositionCase{"HalfSteps", 12, 12.5f, 0.5f, {12, 12.5f}},
                       PositionCase{"SinglePosition", 480, 480, 20, {480}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct StallCase {
   const char* name;
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Advances by single ulps up to 2^24, then stops there.
                       StallCase{"UnitReaching2To24", 16777200, 16777230, 1, 16777216},
                       StallCase{"NegativeIncrement", 0, 1000, -250, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionPositionStall, NoneWhileTheIncrementStillAdvances) {
   float stall = -1.0f;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TwelveAndAHalf", "sect", 12.5f, "sect_12.grd"},
                       NameCase{"TrailingBlanksDropped", "out/sect   ", 480.0f, "out/sect_480.grd"},
                       NameCase{"LargeEasting", "e", 512345.9f, "e_512345.grd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionNameBuffer, NameNulAndBlanksToEightyBytes) {
   const std::string buf = name_buffer("sect_1250.grd");
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"XNearest", SectionOrder::kX, 40, 20, {2080, 420, 0, 0, 4, 5}},
                       GeometryCase{"YNearest", SectionOrder::kY, 50, 20, {1100, 420, 0, 0, 5, 5}},
                       GeometryCase{"ZNearest", SectionOrder::kZ, 50, 40, {1100, 2080, 0, 0, 5, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionOrderOf, FirstCharacterDecides) {
   EXPECT_EQ(section_order(suite::Answer("x")), SectionOrder::kX);

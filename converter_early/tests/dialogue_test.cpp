@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"blank_is_z", args8(" ", "-25", "-25", "1"), {"sect_-25.grd"}},
         // Two positions truncating alike name the same grid.
         LoopCase{"same_name", args8("z", "-0.5", "0", "0.5"), {"sect_0.grd", "sect_0.grd"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TorrinRun, DataAreCellsOverZeroForEveryModel) {
   // Layer 1 negative and row 4 zero: an x section keeps rows 5..7 by
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         // single precision is refused instead of looping for ever.
         RejectCase{"stalled_position", args8("x", "70", "100", "0.000001"), "",
                    free_line({" the section position stops advancing at", 70.0f}) + kStopLine}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TorrinRun, RangeTouchingTheMeshPasses) {
   // End at the low end of the x range: the interval overlaps in one point.
@@ -362,6 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"short_model", args8("x", "70", "100", "10", "5", "short.den"), "",
                                "short.den"},
                       FailCase{"short_mesh", {"bad_mesh.txt"}, "", "bad_mesh.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

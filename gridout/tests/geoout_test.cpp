@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace gridout {
 namespace {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::pow(kE, -1.0f), kNull, kNull, kNull},
                   std::pow(kE, -1.0f),
                   std::pow(kE, -1.0f)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
   CwdSandbox box;
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"nul_first_blank_rest", std::string("\0   ", 4), "outfile.grd", "outfile.grd"},
         NameCase{"nul_first_text_after", std::string("\0abc", 4), "outfile.grd", "outfile.grd"},
         NameCase{"two_characters", "ab", "ab", "outfile.grd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Geoout, LongNamesAreCutTo511Characters) {
   const std::string buf(600, 'n');

@@ -175,7 +175,8 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   auto field = [](double x, double y) { return 4.0 + 0.5 * x - 0.25 * y; };
   for (int32_t iy = 0; iy < in.nr; ++iy)
     for (int32_t ix = 0; ix < in.nc; ++ix)
-      in.z.push_back(static_cast<float>(field(xi + ix * dxi, yi + iy * dyi)));
+      in.z.push_back(static_cast<float>(
+          field(xi + static_cast<float>(ix) * dxi, yi + static_cast<float>(iy) * dyi)));
   write_input("in.grd", in, tc.code);
 
   auto a = base_args("in.grd", "out.grd");
@@ -204,10 +205,11 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   int complete = 0, outside = 0;
   for (int32_t j = 0; j < 51; ++j) {
     for (int32_t i = 0; i < 51; ++i) {
-      const double x = a.xo + i * 2.0 - a.xornew, y = a.yo + j * 2.0 - a.yornew;
-      const double xp = x * std::cos(ang) - y * std::sin(ang) + a.xorold;
-      const double yp = x * std::sin(ang) + y * std::cos(ang) + a.yorold;
-      const double gx = (xp - xi) / dxi, gy = (yp - yi) / dyi;
+      const double x = double{a.xo} + i * 2.0 - double{a.xornew};
+      const double y = double{a.yo} + j * 2.0 - double{a.yornew};
+      const double xp = x * std::cos(ang) - y * std::sin(ang) + double{a.xorold};
+      const double yp = x * std::sin(ang) + y * std::cos(ang) + double{a.yorold};
+      const double gx = (xp - double{xi}) / double{dxi}, gy = (yp - double{yi}) / double{dyi};
       const float z = out.at(i, j);
       // Skip nodes within rounding of a cell edge: their cell is ambiguous.
       const double ex = gx - std::floor(gx), ey = gy - std::floor(gy);
@@ -230,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeorotLinear,
                                            LinearCase{"rotm45_reversed_input", -45.0f, -2, 1},
                                            LinearCase{"rot12_reversed_output", 12.0f, 1, 0},
                                            LinearCase{"rot0", 0.0f, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GeorotTest, ReversedInputGivesSameBytes) {
   Grid in{7, 6, {}};
@@ -394,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 0},
                       ModelCase{"torrin_header", &gridout::kTorrinGrid, 23.0f, -2, 0},
                       ModelCase{"torrin_no_header", &gridout::kTorrinGrid, -17.0f, -2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GeorotTest, MissingInputWritesNothing) {
   auto a = base_args("absent.grd", "out.grd");

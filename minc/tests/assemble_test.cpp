@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Assembly,
                                            Layout{"SeveralPasses", 50, 30, 3, 2, 10, 4},
                                            Layout{"BandOfTwoFullPasses", 50, 30, 3, 2, 10, 5},
                                            Layout{"OneRowPerPass", 30, 28, 2, 2, 10, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(AssemblyRows, PerTier) {
   // First tier NR1 - 2, middle tiers NR1, the last the rest: NRO in all.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {
@@ -174,7 +174,7 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Iglog, SectionWithRadius, ::testing::Values(1, 2),
-                         [](const auto& info) { return "iglog" + std::to_string(info.param); });
+                         [](const auto& p) { return "iglog" + std::to_string(p.param); });
 
 // Every early end deletes the scratch files made so far: only the data and
 // the log remain, for both builds, with and without a search radius.

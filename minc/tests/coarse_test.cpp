@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlugCase{"SingleValue", {N, N, 4, N}, {4, 4, 4, 4}},
                       PlugCase{"TwoGaps", {1, N, 3, N, N, N, -1}, {1, 2, 3, 2, 1, 0, -1}},
                       PlugCase{"LastOnly", {N, N, 7}, {7, 7, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Gridr, GridWithoutNullsUnchanged) {
   std::vector<float> z(12 * 10);
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Insert,
                                            InsertCase{"TooWide", 4, 1, -1011},
                                            InsertCase{"TooTall", 1, 4, -1011},
                                            InsertCase{"Both", 4, 4, -1011}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct CoarseFixture {
   int32_t mdel, mc, mr;
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZgintFailCase{"BeyondAlongY", 0.0f, 30.0f, 10, 30, 4000, 4000, -1006},
                       ZgintFailCase{"PatchTooSmall", 0.0f, 0.0f, 30, 20, 4000, 500, -1007},
                       ZgintFailCase{"BlockTooLarge", 0.0f, 0.0f, 60, 40, 2000, 8000, -1007}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- REJONL
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {
@@ -108,7 +108,7 @@ class SeqdatTest : public ::testing::TestWithParam<const EngineVariant*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, SeqdatTest, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& p) { return std::string(p.param->name); });
 
 // 2 x 2 blocks of 20 x 20 nodes, stride 10, bordered grid 30 x 30 at the
 // origin: node column X = x + 1. Section 1 holds X in [1.005, 11.005);

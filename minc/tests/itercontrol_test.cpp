@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "   12     3   5.20E-01   4.90E-05  120      \r\n"},
                       LineCase{"TorrinZero", &kTorrinEngine, 1, 1, 0.0f, 0.0f, 1,
                                "    1     1   0.00E+00   0.00E+00    1      \r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(IterationLog, HeaderLines) {
   char line[80];
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Contin,
                                            ContinCase{"LeftNeighbour", 2, 1},
                                            ContinCase{"BlockBelow", 1, 2},
                                            ContinCase{"Both", 3, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Padrow, WritesZeroRowsAfterJrow) {
   TempCwd cwd;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PcontlCase{"TwoByTwo", &kKelvaneEngine, 60, 50, 2, 2, 1.0e9f},
                       PcontlCase{"ThreeSectionsEmptyBlocks", &kKelvaneEngine, 90, 40, 3, 2, 25.0f},
                       PcontlCase{"TorrinTwoByThree", &kTorrinEngine, 60, 70, 2, 3, 1.0e9f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // With a half window the block solves also leave their data codes in
 // "~mincsb.tmp" (after the values) and the tiers' data flags in the mask

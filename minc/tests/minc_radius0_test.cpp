@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"TiersAndSections", &kKelvaneEngine, 400, 300, 3, 6},
                       GridCase{"TorrinOneBlock", &kTorrinEngine, 50, 40, 3, 1},
                       GridCase{"TorrinTiersAndSections", &kTorrinEngine, 400, 300, 3, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // One block: the log ends with one empty line, the header and one figures
 // line showing tier 1 in column 5 and section 1 in column 11.

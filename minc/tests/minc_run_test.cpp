@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {
@@ -82,7 +82,7 @@ class MincEarlyEnd : public ::testing::TestWithParam<const EngineVariant*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MincEarlyEnd, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& p) { return std::string(p.param->name); });
 
 struct EndCase {
   const char* name;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {
@@ -233,7 +233,7 @@ TEST_P(RotatedMinc, RotatedFailuresLeaveNoFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RotatedMinc, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& p) { return std::string(p.param->name); });
 
 }  // namespace
 }  // namespace minc

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {

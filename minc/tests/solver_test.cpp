@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignCase{"TorrinHalfGoesUp", &kTorrinEngine, 2.5f, 3},
                       AssignCase{"TorrinNudgeGoesUp", &kTorrinEngine, 2.4992f, 3},
                       AssignCase{"TorrinBelowNudge", &kTorrinEngine, 2.4985f, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Assign, NearestModeKeepsEarlierOfEqualDistances) {
   Grid g(5, 5, 1.0f);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BwtsNearDatum,
                                            FixCase{"NearestZset", 0.0f, 1},
                                            FixCase{"WeightedNoZset", 10.0f, 0},
                                            FixCase{"WeightedZset", 0.1f, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Bwts, ConstrainedNodeGetsCodeAndCoefficients) {
   for (int32_t izset : {0, 1}) {
@@ -390,7 +390,8 @@ TEST(CurvmnSolve, MatchesReferenceOnRandomGrids) {
     const int32_t kind = pick(rng);
     // Random codes and coefficients (kind 0) drift in few sweeps; real data
     // (other kinds) runs full solves, a tolerance in some.
-    Grid g = kind == 0 ? random_grid(nc, nr, rng()) : random_data_grid(nc, nr, rng);
+    Grid g = kind == 0 ? random_grid(nc, nr, static_cast<uint32_t>(rng()))
+                       : random_data_grid(nc, nr, rng);
     const int32_t nim = kind == 0 ? 4 : 60;
     const float epsmx = kind == 3 ? -0.01f : 0.0f;
     Grid ref = g;
@@ -441,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, CurvmnPlane,
                                            SurfaceCase{"AlongX", 1.0f, 3.0f, 0.0f},
                                            SurfaceCase{"AlongY", -2.0f, 0.0f, 5.0f},
                                            SurfaceCase{"Oblique", 4.0f, -2.0f, 3.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // With data taken from the same plane, the data equation holds it too.
 TEST(Curvmn, PlaneThroughDataStaysPut) {
@@ -571,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"FastConvergenceKeeps", 1.3f, 0, 0.5f, 1.3f, 0},
                       ControlCase{"TopIsReached", 1.3f + 0.1f + 0.1f + 0.1f, 0, 0.9f,
                                   1.3f + 0.1f + 0.1f + 0.1f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The count of growing sweeps is not cleared by converging sweeps, and it
 // lives from one solve to the next: a solve that ends after one growing

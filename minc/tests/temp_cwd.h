@@ -2,7 +2,7 @@
 // one of cwd_sandbox.h (a mkdtemp directory under /tmp, removed on exit).
 #pragma once
 
-#include "cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc_test {
 

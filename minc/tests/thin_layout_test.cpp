@@ -10,7 +10,7 @@
 
 #include "minc/context.h"
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"g2000x200", 2000, 200, 14, 1, 153, 204},
                       LayoutCase{"g5000x5000_899_blocks", 5000, 5000, 29, 31, 183, 172},
                       LayoutCase{"g100000x10_none", 100000, 10, 0, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PrtishTorrin, SmallerBlocksWiderRatiosAndFewerThan1000Blocks) {
   // 16000 words per block, sides at most 200, ratios in [0.3333, 3.0].
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"torrin_work_area", 200.0f, 1000, 128000, 56, 56.0f},
                       WindowCase{"huge_radius_bounded", 1.0e30f, 1000, 256000, 104, 104.0f},
                       WindowCase{"too_wide_for_any_window", 10.0f, 200000, 256000, 0, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Npb3, PointsPerRecordFromTheBlockCount) {
   struct {

@@ -12,7 +12,7 @@
 #include "minc/engine_variant.h"
 #include "minc/minc.h"
 #include "minc/runlog.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace minc {
 namespace {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"TorrinInteger", &kTorrinEngine, " num columns  ", 164.0f, 12, -1, "         164"},
         LogCase{"TorrinLargeInteger", &kTorrinEngine, " num rows ", 123456789.0f, 12, -1,
                 "   123456792"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LogLineByBuild, RotationColumns) {
   char line[40] = {};

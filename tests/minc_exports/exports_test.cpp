@@ -13,7 +13,7 @@
 
 #include "gridout/georot.h"
 #include "minc/minc.h"
-#include "minc/tests/cwd_sandbox.h"
+#include "tests/support/cwd_sandbox.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "common/namebuf.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -50,7 +51,7 @@ bool section_positions(float xstart, float xend, float xinc, std::vector<float>*
 }
 
 std::string section_grid_name(const suite::Answer& filout, float xout) {
-  std::string name(trim_right(filout.view()));
+  std::string name(suite::buffer_text(filout.view()));
   name += '_';
   name += position_tag(xout);
   name += ".grd";

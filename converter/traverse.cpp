@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/namebuf.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -97,7 +98,7 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   float y = start.y;
   con.FREEWR({" start location : ", x, y});
 
-  const std::string base(trim_right(in.FILOUT.view()));
+  const std::string base(suite::buffer_text(in.FILOUT.view()));
   SectionData data(kDataFile, kDataText);
   suite::TextOutput stations(base + ".crd", kUnitStations);
   stations.line(kStationHeader);

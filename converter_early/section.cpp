@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/freeformat.h"
+#include "common/namebuf.h"
 #include "common/stop.h"
 #include "converter_early/torrin.h"
 
@@ -227,10 +228,7 @@ std::string grid_name(const suite::Answer& filout, float xout) {
   else
     name.append(field, first, std::string::npos);
   name.append(".grd");
-  name.push_back('\0');
-  if (name.size() < static_cast<size_t>(suite::Answer::kLength))
-    name.resize(static_cast<size_t>(suite::Answer::kLength), ' ');
-  return name;
+  return suite::name_buffer(name);
 }
 
 }  // namespace torrin

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/namebuf.h"
 #include "gridout/grid_header.h"
 
 namespace gridout {
@@ -19,19 +20,11 @@ constexpr float kMaxStart = -1.0e7f;
 
 std::string geoout_name(const GridVariant& v, const char* buf, int32_t len) {
   constexpr size_t kMaxName = 511;  // the 512-byte name buffer keeps room for the NUL
-  const size_t n = (buf != nullptr && len > 0) ? static_cast<size_t>(len) : 0;
-  const void* nul = n > 0 ? std::memchr(buf, '\0', n) : nullptr;
-  std::string name;
-  if (nul != nullptr && static_cast<const char*>(nul) > buf) {
-    name.assign(buf, static_cast<const char*>(nul));
-  } else if (!v.nul_only_names) {
-    size_t end = n;
-    while (end > 0 && buf[end - 1] == ' ') --end;
-    // Deliberate: a buffer that starts with a NUL names no file; it takes
-    // the default name like a blank one.
-    if (end >= 2 && nul == nullptr) name.assign(buf, end);
-  }
-  if (name.empty()) name = "outfile.grd";
+  const std::string_view view = buf != nullptr && len > 0
+                                    ? std::string_view(buf, static_cast<size_t>(len))
+                                    : std::string_view{};
+  std::string name(suite::buffer_name(view, v.nul_only_names));
+  if (name.empty()) name = kDefaultGridName;
   if (name.size() > kMaxName) name.resize(kMaxName);
   return name;
 }

@@ -13,9 +13,12 @@ namespace gridout {
 inline constexpr float kNull = -1.0e32f;  // bit pattern 0xF49DC5AE
 inline constexpr int32_t kHeaderSize = 512;
 
-// Name rule of the writer: the characters before a NUL at position >= 2;
-// else (kelvane only) the buffer without trailing blanks when at least 2
-// characters long; else "outfile.grd". At most 511 characters are kept.
+// The name of a grid file that its name buffer does not name.
+inline constexpr const char* kDefaultGridName = "outfile.grd";
+
+// The file the writer creates: the name the buffer names (suite::buffer_name,
+// NUL-ended only in the earlier build), else kDefaultGridName; at most 511
+// characters of it.
 [[nodiscard]] std::string geoout_name(const GridVariant& v, const char* buf, int32_t len);
 
 // GEOOUT. igrid: a file holding NR rows of NC reals from its start, or null

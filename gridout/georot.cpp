@@ -4,11 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/namebuf.h"
 #include "common/wordfile.h"
+#include "gridout/geoout.h"
 #include "gridout/grid_header.h"
 
 namespace gridout {
@@ -19,7 +20,6 @@ using suite::WordFile;
 constexpr float kGridNull = -1.0e32f;  // bit pattern 0xF49DC5AE
 constexpr float kNullTest = -1.0e30f;  // values above this count as present
 constexpr float kPi = 3.1415926f;      // single precision: 3.1415925
-constexpr int32_t kNameBuf = 512;      // the writer's name buffer
 
 // Row cache budget: 16 M values (64 MB). Rows wider than kMaxCachedRow are
 // fetched value by value instead.
@@ -28,34 +28,13 @@ constexpr int64_t kMaxCachedRow = 4 * 1024 * 1024;
 
 constexpr size_t kHeaderBytes = kGridHeaderBytes;
 
-// The input name is handed over NUL-terminated. Deliberate: the search for
-// the NUL is bounded by the buffer length (or 4096 bytes when no length is
-// given); without a NUL the buffer less trailing blanks is the name.
+// The input name is handed over NUL-terminated (suite::buffer_text).
+// Deliberate: the search for the NUL is bounded by the buffer length, or by
+// 4096 bytes when no length is given.
 std::string input_name(const char* buf, int32_t len) {
   if (buf == nullptr) return {};
   const size_t n = len > 0 ? static_cast<size_t>(len) : 4096u;
-  const void* nul = std::memchr(buf, '\0', n);
-  size_t end = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - buf) : n;
-  if (nul == nullptr) {
-    while (end > 0 && buf[end - 1] == ' ') --end;
-  }
-  return std::string(buf, end);
-}
-
-// The grid writer's name rule: the characters before a NUL at position 2 or
-// later; else (kelvane only) the buffer less trailing blanks when that
-// leaves 2 characters and holds no NUL; else "outfile.grd".
-std::string output_name(const GridVariant& v, const char* buf, int32_t len) {
-  const int32_t n = buf == nullptr ? 0 : std::min(std::max(len, 0), kNameBuf - 1);
-  const void* nul = n > 0 ? std::memchr(buf, '\0', static_cast<size_t>(n)) : nullptr;
-  if (nul != nullptr && static_cast<const char*>(nul) > buf)
-    return std::string(buf, static_cast<const char*>(nul));
-  if (!v.nul_only_names && nul == nullptr) {
-    int32_t end = n;
-    while (end > 0 && buf[end - 1] == ' ') --end;
-    if (end >= 2) return std::string(buf, static_cast<size_t>(end));
-  }
-  return "outfile.grd";
+  return std::string(suite::buffer_text(std::string_view(buf, n)));
 }
 
 // The input grid, value by value: rows come through a direct-mapped cache of
@@ -151,7 +130,7 @@ bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
   }
 
   WordFile out;
-  if (!out.create(output_name(v, a.outfil, a.outfil_len))) return false;
+  if (!out.create(geoout_name(v, a.outfil, a.outfil_len))) return false;
   int64_t out_base = kHeader;
   bool out_reversed = false;
   if (v.nohead_header) {

@@ -3,9 +3,9 @@
 #include "minc/minc.h"
 
 #include <cmath>
-#include <cstring>
 #include <exception>
 
+#include "common/namebuf.h"
 #include "gridout/geoout.h"
 #include "gridout/georot.h"
 #include "minc/blanking.h"
@@ -277,8 +277,7 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
   output_name(a.outfil, a.outfil_len, V.grid.nul_only_names, o.GRDOUT);
   if (o.ROTATED) {
     o.GRDFIN = o.GRDOUT;
-    o.GRDOUT.fill(' ');
-    std::memcpy(o.GRDOUT.data(), kRotName, std::strlen(kRotName) + 1);
+    suite::fill_name_buffer(o.GRDOUT, kRotName);
   } else {
     o.GRDFIN.fill(' ');
   }
@@ -364,32 +363,17 @@ float normalise_rotation(float grdrot) {
 }
 
 bool data_name(const char* buf, int32_t len, bool nul_only, std::string& name) {
-  name.clear();
-  if (buf == nullptr || len <= 0) return false;
-  const auto n = static_cast<size_t>(len);
-  const void* nul = std::memchr(buf, '\0', n);
-  if (nul != nullptr && static_cast<const char*>(nul) > buf) {
-    name.assign(buf, static_cast<const char*>(nul));
-    return true;
-  }
-  if (nul_only) return false;
-  // Deliberate: a buffer starting with a NUL names no file; it is unusable
-  // like a blank one.
-  if (nul != nullptr) return false;
-  size_t end = n;
-  while (end > 0 && buf[end - 1] == ' ') --end;
-  if (end < 2) return false;
-  name.assign(buf, end);
-  return true;
+  const std::string_view view = buf != nullptr && len > 0
+                                    ? std::string_view(buf, static_cast<size_t>(len))
+                                    : std::string_view{};
+  name = suite::buffer_name(view, nul_only);
+  return !name.empty();
 }
 
 void output_name(const char* buf, int32_t len, bool nul_only, std::array<char, kOutNameLen>& out) {
   std::string name;
-  if (!data_name(buf, len, nul_only, name)) name = "outfile.grd";
-  if (name.size() > kOutNameLen - 1) name.resize(kOutNameLen - 1);
-  out.fill(' ');
-  std::memcpy(out.data(), name.data(), name.size());
-  out[name.size()] = '\0';
+  if (!data_name(buf, len, nul_only, name)) name = gridout::kDefaultGridName;
+  suite::fill_name_buffer(out, name);
 }
 
 template <const EngineVariant& V>

@@ -46,12 +46,11 @@ extern template int32_t minc_run<kTorrinEngine>(const MincArgs&);
 // below 2 degrees in magnitude it becomes 0 (no rotation).
 [[nodiscard]] float normalise_rotation(float grdrot);
 
-// Data file name rule: the characters before a NUL at position >= 2; else,
-// unless nul_only, the buffer without trailing blanks when that leaves at
-// least 2 characters. Returns false when the name is unusable.
+// The data file a name buffer names (suite::buffer_name). Returns false when
+// it names none.
 [[nodiscard]] bool data_name(const char* buf, int32_t len, bool nul_only, std::string& name);
-// Output name rule: as data_name, falling back to "outfile.grd"; the result
-// is written into `out` followed by one NUL, the rest blank.
+// The grid file a name buffer names, else "outfile.grd", written into `out`
+// followed by one NUL, the rest blank.
 void output_name(const char* buf, int32_t len, bool nul_only, std::array<char, kOutNameLen>& out);
 
 }  // namespace minc

@@ -1,32 +1,22 @@
 #include "minc/scratch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
+
+#include "common/namebuf.h"
 
 namespace minc {
 
 void blank_name(NameBuf& buf) { buf.fill(' '); }
 
-void set_name(NameBuf& buf, const char* name) {
-  buf.fill(' ');
-  const size_t n = std::min(std::strlen(name), buf.size() - 1);
-  std::memcpy(buf.data(), name, n);
-  buf[n] = '\0';
-}
+void set_name(NameBuf& buf, const char* name) { suite::fill_name_buffer(buf, name); }
 
 bool name_blank(const NameBuf& buf) {
   return std::all_of(buf.begin(), buf.end(), [](char c) { return c == ' '; });
 }
 
-std::string name_of(const char* buf, int32_t len) {
-  if (buf == nullptr || len <= 0) return {};
-  const auto n = static_cast<size_t>(len);
-  const void* nul = std::memchr(buf, '\0', n);
-  if (nul != nullptr) return std::string(buf, static_cast<const char*>(nul));
-  size_t end = n;
-  while (end > 0 && buf[end - 1] == ' ') --end;
-  return std::string(buf, end);
+std::string name_of(const NameBuf& buf) {
+  return std::string(suite::buffer_text({buf.data(), buf.size()}));
 }
 
 bool create_named(WordFile& file, NameBuf& buf, const char* name) {

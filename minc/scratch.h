@@ -27,10 +27,8 @@ using NameBuf = std::array<char, 80>;
 void blank_name(NameBuf& buf);
 void set_name(NameBuf& buf, const char* name);
 [[nodiscard]] bool name_blank(const NameBuf& buf);
-// The name held in a buffer: the characters before the first NUL, else
-// the buffer without trailing blanks.
-[[nodiscard]] std::string name_of(const char* buf, int32_t len);
-[[nodiscard]] inline std::string name_of(const NameBuf& buf) { return name_of(buf.data(), 80); }
+// The name held in a buffer (suite::buffer_text).
+[[nodiscard]] std::string name_of(const NameBuf& buf);
 
 // Set the name buffer and create (or truncate) the file. False on failure.
 bool create_named(WordFile& file, NameBuf& buf, const char* name);

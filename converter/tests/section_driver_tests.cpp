@@ -163,7 +163,7 @@ TEST(SectionDriverLoop, PositionsOutsideTheRangeAreSkippedSilently) {
   DriverRun r;
   r.run(1050, 1350, 50);
   std::vector<std::string> names;
-  for (const auto& c : r.calls) names.push_back(std::string(trim_right(c.outfil)));
+  for (const auto& c : r.calls) names.push_back(std::string(suite::buffer_text(c.outfil)));
   EXPECT_EQ(names, (std::vector<std::string>{"sect_1100.grd", "sect_1150.grd", "sect_1200.grd",
                                              "sect_1250.grd", "sect_1300.grd"}));
   EXPECT_EQ(section_test::count_of(r.out(), " generating grid for "), 5);
@@ -238,7 +238,7 @@ TEST(SectionDriverData, AllNullSectionGivesNoMinimumCurvatureGrid) {
     for (int32_t k = 1; k <= r.mesh.MZ; ++k) r.sus(3, j, k) = -1.0e32f;
   r.run(1160, 1210, 50);
   ASSERT_EQ(r.calls.size(), 1u);  // the section at 1210 only
-  EXPECT_EQ(std::string(trim_right(r.calls[0].outfil)), "sect_1210.grd");
+  EXPECT_EQ(std::string(suite::buffer_text(r.calls[0].outfil)), "sect_1210.grd");
   EXPECT_EQ(section_test::count_of(r.out(), " generating grid for "), 1);
   EXPECT_TRUE(r.err().empty());
 }

@@ -91,7 +91,6 @@ TEST(NameBuffers, NameNulAndBlanks) {
   EXPECT_FALSE(name_blank(b));
   blank_name(b);
   EXPECT_TRUE(name_blank(b));
-  EXPECT_EQ(name_of("abc   ", 6), "abc");
 }
 
 // ROWDA / ROWMSK records: a dummy word, then the row, at IROW * IMLEN * 4.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/namebuf.h"
+#include "common/numbers.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -11,7 +12,7 @@
 namespace kelvane {
 
 TraverseDirection traverse_direction(float azimuth) {
-  const float a = azimuth * kTraversePi / 180.0f;
+  const float a = azimuth * suite::kPi / 180.0f;
   TraverseDirection d{std::sin(a), std::cos(a)};
   if (d.S < 0.0f) {
     d.S = -d.S;

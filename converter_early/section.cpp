@@ -9,6 +9,7 @@
 
 #include "common/freeformat.h"
 #include "common/namebuf.h"
+#include "common/numbers.h"
 #include "common/stop.h"
 #include "converter_early/torrin.h"
 
@@ -82,15 +83,6 @@ int32_t locate_section(const Mesh& m, Order order, float xout) {
 }
 
 namespace {
-
-// Deliberate: float to int32 truncation saturates (NaN gives 0) instead of
-// being undefined for values beyond the 32-bit range.
-int32_t trunc_i32(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
 
 // Raw little-endian float32 stream of the section data file.
 class DataFile {
@@ -181,9 +173,11 @@ float ceil_step(float a, float s) {
 }
 
 int32_t node_count(float first, float last, float s) {
-  int32_t n = trunc_i32((last - first) / s + 1.0f);
-  if (n < std::numeric_limits<int32_t>::max() && static_cast<float>(n - 1) * s + first < last)
-    n = n + 1;
+  int32_t n = suite::trunc_saturated((last - first) / s + 1.0f);
+  // A count saturated at either end of the range is final.
+  if (n == std::numeric_limits<int32_t>::min() || n == std::numeric_limits<int32_t>::max())
+    return n;
+  if (static_cast<float>(n - 1) * s + first < last) n = n + 1;
   return n;
 }
 
@@ -219,7 +213,7 @@ SectionGrid section_grid(const Mesh& m, Order order, float gcell) {
 }
 
 std::string grid_name(const suite::Answer& filout, float xout) {
-  const std::string field = suite::field_I(trunc_i32(xout), 10);
+  const std::string field = suite::field_I(suite::trunc_saturated(xout), 10);
   const size_t first = field.find_first_not_of(' ');
   std::string name = filout.trimmed();
   name.append("_");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/namebuf.h"
+#include "common/numbers.h"
 #include "gridout/grid_header.h"
 
 namespace gridout {
@@ -59,7 +60,8 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
   suite::WordFile out;
   if (!out.create(name)) return false;
   if (header) {
-    const GridHeader h = grid_header(nc, nr, row_order, xo, yo, delx, dely, kNull, kNull);
+    const GridHeader h =
+        grid_header(nc, nr, row_order, xo, yo, delx, dely, suite::kNull, suite::kNull);
     ok = out.write(h.data(), h.size()) && ok;
   }
   if (from_file) igrid->seek(0);
@@ -82,7 +84,7 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
     for (int32_t i = 0; i < nc; ++i) {
       float v = z[i];
       if (v == dval) {
-        z[i] = kNull;
+        z[i] = suite::kNull;
         continue;
       }
       if (iglog == 2) {
@@ -117,7 +119,7 @@ template bool GEOOUT<kTorrinGrid>(suite::WordFile*, const char*, int32_t, float*
 bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr, float xo, float yo,
                 float delx, float dely, float& datmin, float& datmax) {
   return GEOOUT<kKelvaneGrid>(nullptr, name.data(), static_cast<int32_t>(name.size()), nullptr, nc,
-                              nr, g, xo, yo, delx, dely, 1, 1, kNull, datmin, datmax);
+                              nr, g, xo, yo, delx, dely, 1, 1, suite::kNull, datmin, datmax);
 }
 
 }  // namespace gridout

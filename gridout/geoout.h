@@ -10,7 +10,6 @@
 
 namespace gridout {
 
-inline constexpr float kNull = -1.0e32f;  // bit pattern 0xF49DC5AE
 inline constexpr int32_t kHeaderSize = 512;
 
 // The name of a grid file that its name buffer does not name.
@@ -41,7 +40,7 @@ extern template bool GEOOUT<kTorrinGrid>(suite::WordFile*, const char*, int32_t,
                                          int32_t, float, float&, float&);
 
 // Convenience for an in-memory grid (the nearest-neighbour gridder):
-// GEOOUT with IGRID = 0, IGLOG = 1, NOHEAD = 1, DVAL = -1.0E32.
+// GEOOUT with IGRID = 0, IGLOG = 1, NOHEAD = 1, DVAL = suite::kNull.
 [[nodiscard]] bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr,
                               float xo, float yo, float delx, float dely, float& datmin,
                               float& datmax);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/namebuf.h"
+#include "common/numbers.h"
 #include "common/wordfile.h"
 #include "gridout/geoout.h"
 #include "gridout/grid_header.h"
@@ -16,10 +17,6 @@ namespace gridout {
 namespace {
 
 using suite::WordFile;
-
-constexpr float kGridNull = -1.0e32f;  // bit pattern 0xF49DC5AE
-constexpr float kNullTest = -1.0e30f;  // values above this count as present
-constexpr float kPi = 3.1415926f;      // single precision: 3.1415925
 
 // Row cache budget: 16 M values (64 MB). Rows wider than kMaxCachedRow are
 // fetched value by value instead.
@@ -55,9 +52,9 @@ class InputGrid {
   // 0 <= ix < NCI, 0 <= iy < NRI.
   float at(int32_t ix, int32_t iy) {
     if (slots_ > 0) return row(iy)[ix];
-    float v = kGridNull;
+    float v = suite::kNull;
     f_.seek(offset(iy) + 4 * static_cast<int64_t>(ix));
-    if (f_.read(&v, 4) != 4) v = kGridNull;
+    if (f_.read(&v, 4) != 4) v = suite::kNull;
     return v;
   }
 
@@ -74,7 +71,7 @@ class InputGrid {
       f_.seek(offset(iy));
       const size_t got = f_.read(r, 4 * static_cast<size_t>(nci_)) / 4;
       // Deliberate: values beyond the end of a short input file read as null.
-      std::fill(r + got, r + nci_, kGridNull);
+      std::fill(r + got, r + nci_, suite::kNull);
       tag_[slot] = iy;
     }
     return r;
@@ -110,7 +107,7 @@ inline bool inside(float g, int32_t n) {
 }  // namespace
 
 bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
-  const float rad = a.rotang * kPi / 180.0f;
+  const float rad = a.rotang * suite::kPi / 180.0f;
   const float s = std::sin(rad);
   const float c = std::cos(rad);
   constexpr auto kHeader = static_cast<int64_t>(kHeaderBytes);
@@ -161,7 +158,7 @@ bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
     for (int32_t i = 1; i <= nco; ++i) {
       const float x = static_cast<float>(i - 1) * a.delxo + a.xo;
       const Mapped m = georot_map(a, s, c, x, y);
-      float z = kGridNull;
+      float z = suite::kNull;
       if (have_input && inside(m.gx, a.nci) && inside(m.gy, a.nri)) {
         const auto ix = static_cast<int32_t>(m.gx);
         const auto iy = static_cast<int32_t>(m.gy);
@@ -170,7 +167,8 @@ bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
           const float z10 = grid.at(ix + 1, iy);
           const float z01 = grid.at(ix, iy + 1);
           const float z11 = grid.at(ix + 1, iy + 1);
-          if (z > kNullTest && z10 > kNullTest && z01 > kNullTest && z11 > kNullTest) {
+          if (z > suite::kNullThreshold && z10 > suite::kNullThreshold &&
+              z01 > suite::kNullThreshold && z11 > suite::kNullThreshold) {
             // Bilinear interpolation in the cell; a negative fraction (just
             // before the first column or row) extrapolates from the first cell.
             const float fx = m.gx - static_cast<float>(ix);

@@ -1,7 +1,9 @@
 #include "minc/dataload.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "minc/status.h"
 
 namespace minc {
@@ -73,13 +75,6 @@ class PointReader {
   float xorig_c_ = 0.0f;
   float yorig_c_ = 0.0f;
 };
-
-// trunc toward zero, bounded (the arguments are bounded by the range tests).
-int32_t trunc_block(float v) {
-  if (v >= 1.0e9f) return 1000000000;
-  if (v <= -1.0e9f) return -1000000000;
-  return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -202,8 +197,11 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
     y = rdel * y + y2;
     const float bx = dux * x;
     const float by = duy * y;
-    int32_t ibx = one_section ? 1 : trunc_block(xlmt + bx);
-    int32_t iby = one_tier ? 1 : trunc_block(ylmt + by);
+    // A block index beyond the last block, or before the first, is replaced
+    // below, and its fraction is not used; bounding it first keeps ibx - 1
+    // in the integer range.
+    int32_t ibx = one_section ? 1 : std::clamp(suite::trunc_saturated(xlmt + bx), 0, nsec + 1);
+    int32_t iby = one_tier ? 1 : std::clamp(suite::trunc_saturated(ylmt + by), 0, ntier + 1);
     float tstx = one_section ? 1.0f : bx - static_cast<float>(ibx - 1);
     float tsty = one_tier ? 1.0f : by - static_cast<float>(iby - 1);
     if (ibx > nsec) {

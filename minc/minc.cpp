@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "common/namebuf.h"
+#include "common/numbers.h"
 #include "gridout/geoout.h"
 #include "gridout/georot.h"
 #include "minc/blanking.h"
@@ -143,8 +144,7 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
     o.ROTATED = true;
     g.XORIG = static_cast<float>(a.nci) * o.DELXI / 2.0f + a.xoi;
     g.YORIG = static_cast<float>(a.nri) * o.DELYI / 2.0f + a.yoi;
-    const float pi = 3.1415926f;
-    const float ang = g.ROTANG * pi / 180.0f;
+    const float ang = g.ROTANG * suite::kPi / 180.0f;
     g.SROT = std::sin(ang);
     g.CROT = std::cos(ang);
     std::string dname;

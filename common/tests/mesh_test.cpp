@@ -264,16 +264,16 @@ TEST_F(ModelFile, ShortFileLeavesNullsAtTheEndOfTheFileOrder) {
   suite::load_model_converter(cc.con, suite::Answer("model.den"), model);
   EXPECT_EQ(model(1, 2, 2), 8.0f);
   EXPECT_EQ(model(2, 2, 1), 10.0f);
-  EXPECT_EQ(model(2, 2, 2), suite::kModelNull);
-  EXPECT_EQ(model(2, 2, 3), suite::kModelNull);
+  EXPECT_EQ(model(2, 2, 2), suite::kNull);
+  EXPECT_EQ(model(2, 2, 3), suite::kNull);
 }
 
 TEST_F(ModelFile, UnreadableValueEndsTheReadQuietly) {
   write_file("model.den", "1 2 3 4 x 6 7 8 9 10 11 12\n");
   suite::load_model_converter(cc.con, suite::Answer("model.den"), model);
   EXPECT_EQ(model(2, 1, 1), 4.0f);
-  EXPECT_EQ(model(2, 1, 2), suite::kModelNull);
-  EXPECT_EQ(model(2, 2, 3), suite::kModelNull);
+  EXPECT_EQ(model(2, 1, 2), suite::kNull);
+  EXPECT_EQ(model(2, 2, 3), suite::kNull);
 }
 
 TEST_F(ModelFile, SurplusValuesAreIgnored) {

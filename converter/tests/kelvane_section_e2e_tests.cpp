@@ -236,7 +236,7 @@ TEST_P(KelvaneMinc, GridsNamedAndShapedBySection) {
     EXPECT_EQ(g.xo, c.xo);
     EXPECT_EQ(g.yo, c.yo);
     size_t finite = 0;
-    for (const float v : g.values) finite += v != gridout::kNull ? 1 : 0;
+    for (const float v : g.values) finite += v != suite::kNull ? 1 : 0;
     EXPECT_GT(finite, 0u) << name;
   }
   const ExampleModel sus;
@@ -342,7 +342,7 @@ TEST_P(KelvaneNearest, NodesTakeTheirModelCells) {
           v = sus(a, b, c.fixed);
           break;
       }
-      if (!(v > 0.0f)) v = gridout::kNull;
+      if (!(v > 0.0f)) v = suite::kNull;
       const float got = g.values[static_cast<size_t>((row - 1) * c.nc + col - 1)];
       EXPECT_EQ(got, v) << "node (" << col << ", " << row << ")";
       distinct += got > 1000.0f ? 1 : 0;

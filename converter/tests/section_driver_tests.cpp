@@ -331,7 +331,7 @@ TEST(SectionDriverNearestNull, AllNullSectionGivesAllNullGrid) {
   r.run(1160, 1160, 50);
   const std::string bytes = r.dir.read("sect_1160.grd");
   ASSERT_EQ(bytes.size(), 512u + 4u * 20u);
-  for (const float v : section_test::read_floats(bytes.substr(512))) EXPECT_EQ(v, gridout::kNull);
+  for (const float v : section_test::read_floats(bytes.substr(512))) EXPECT_EQ(v, suite::kNull);
 }
 
 TEST(SectionDriverNearestNull, UnusableGridSizeIsReportedNotAllocated) {

@@ -237,6 +237,7 @@ TEST(TorrinGrid, NodeCountAddsANodeWhenTheLastFallsShort) {
   // Deliberate: counts beyond the 32-bit range saturate instead of
   // overflowing.
   EXPECT_EQ(torrin::node_count(0.0f, 1.0e30f, 1.0f), 2147483647);
+  EXPECT_EQ(torrin::node_count(1.0e30f, 0.0f, 1.0f), -2147483647 - 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/cwd_sandbox.h"
 
 namespace gridout {
 namespace {
 
+using suite::kNull;
 using suite::WordFile;
 using testing_support::CwdSandbox;
 using testing_support::read_bytes;

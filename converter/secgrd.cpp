@@ -29,7 +29,7 @@ SectionOrder section_order(const suite::Answer& mshord) {
 }
 
 int32_t call_kelvane_minc(const minc::MincArgs& args) {
-  return minc::minc_run<minc::kKelvaneEngine>(args);
+  return minc::minc_run(minc::kKelvaneEngine, args);
 }
 
 bool section_positions(float xstart, float xend, float xinc, std::vector<float>* out,

@@ -37,26 +37,27 @@ int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& min
   const std::string outfil = name_buffer(name);
   float datmin = 0.0f;
   float datmax = 0.0f;
-  minc::MincArgs a;
-  a.outfil = outfil.data();
-  a.outfil_len = static_cast<int32_t>(outfil.size());
-  a.xoi = g.XO;
-  a.yoi = g.YO;
-  a.delxi = g.DELC;
-  a.delyi = g.DELR;
-  a.nci = g.NCOL;
-  a.nri = g.NROW;
-  a.radiusi = st.RADIUS;
-  a.datfil = kDatfil.data();
-  a.datfil_len = static_cast<int32_t>(kDatfil.size());
-  a.izchani = kIzchan;
-  a.dvali = kZnull;
-  a.maxchn = kMaxchn;
-  a.iglog = iglog;
-  a.nohead = kNohead;
-  a.datmin = &datmin;
-  a.datmax = &datmax;
-  a.grdrot = 0.0f;
+  const minc::MincArgs a{
+      .outfil = outfil.data(),
+      .outfil_len = static_cast<int32_t>(outfil.size()),
+      .xoi = g.XO,
+      .yoi = g.YO,
+      .delxi = g.DELC,
+      .delyi = g.DELR,
+      .nci = g.NCOL,
+      .nri = g.NROW,
+      .radiusi = st.RADIUS,
+      .datfil = kDatfil.data(),
+      .datfil_len = static_cast<int32_t>(kDatfil.size()),
+      .izchani = kIzchan,
+      .dvali = kZnull,
+      .maxchn = kMaxchn,
+      .iglog = iglog,
+      .nohead = kNohead,
+      .datmin = &datmin,
+      .datmax = &datmax,
+      .grdrot = 0.0f,
+  };
   st.IERM = 0;
   st.IERM = minc_call(a);
   if (st.IERM != 0) {

@@ -348,6 +348,26 @@ int32_t minc_sequence(MincContext& ctx, const MincArgs& a) {
   return ierr;
 }
 
+// One call with the engine of variant V, on every exit path cleaned up.
+template <const EngineVariant& V>
+int32_t run_variant(const MincArgs& args) {
+  MincContext& ctx = context<V>();
+  int32_t ierr = 0;
+  try {
+    reset_for_call(ctx);       // step 1
+    CallCleanup cleanup(ctx);  // step 22, on every exit path
+    try {
+      ierr = minc_sequence<V>(ctx, args);
+    } catch (const std::exception&) {
+      ierr = kFileFailed;
+    }
+    if (!cleanup.finish() && ierr == 0) ierr = kFileFailed;
+  } catch (...) {
+    ierr = kFileFailed;
+  }
+  return ierr;
+}
+
 }  // namespace
 
 float normalise_rotation(float grdrot) {
@@ -376,26 +396,9 @@ void output_name(const char* buf, int32_t len, bool nul_only, std::array<char, k
   suite::fill_name_buffer(out, name);
 }
 
-template <const EngineVariant& V>
-int32_t minc_run(const MincArgs& args) {
-  MincContext& ctx = context<V>();
-  int32_t ierr = 0;
-  try {
-    reset_for_call(ctx);       // step 1
-    CallCleanup cleanup(ctx);  // step 22, on every exit path
-    try {
-      ierr = minc_sequence<V>(ctx, args);
-    } catch (const std::exception&) {
-      ierr = kFileFailed;
-    }
-    if (!cleanup.finish() && ierr == 0) ierr = kFileFailed;
-  } catch (...) {
-    ierr = kFileFailed;
-  }
-  return ierr;
+int32_t minc_run(const EngineVariant& v, const MincArgs& args) {
+  return &v == &kTorrinEngine ? run_variant<kTorrinEngine>(args)
+                              : run_variant<kKelvaneEngine>(args);
 }
-
-template int32_t minc_run<kKelvaneEngine>(const MincArgs&);
-template int32_t minc_run<kTorrinEngine>(const MincArgs&);
 
 }  // namespace minc

@@ -33,14 +33,11 @@ struct MincArgs {
   float grdrot = 0.0f;      // lattice rotation, degrees
 };
 
-// One MINC call with the engine of variant V; returns IERR (0 or negative,
-// see MincStatus). Prints nothing; an exception inside becomes FileFailed.
-// Every scratch file the call created is deleted before it returns.
-template <const EngineVariant& V>
-[[nodiscard]] int32_t minc_run(const MincArgs& args);
-
-extern template int32_t minc_run<kKelvaneEngine>(const MincArgs&);
-extern template int32_t minc_run<kTorrinEngine>(const MincArgs&);
+// One MINC call with the engine of variant v (kKelvaneEngine or
+// kTorrinEngine); returns IERR (0 or negative, see MincStatus). Prints
+// nothing; an exception inside becomes FileFailed. Every scratch file the
+// call created is deleted before it returns.
+[[nodiscard]] int32_t minc_run(const EngineVariant& v, const MincArgs& args);
 
 // Rotation normalisation: GRDROT modulo 360 folded into [-45, 45] degrees;
 // below 2 degrees in magnitude it becomes 0 (no rotation).

@@ -110,7 +110,7 @@ MincRun run_case(const GridCase& c) {
   a.iglog = 1;
   a.nohead = c.variant->one_cell_size ? 0 : 1;
   a.grdrot = 0.0f;
-  r.ierr = c.variant == &kKelvaneEngine ? minc_run<kKelvaneEngine>(a) : minc_run<kTorrinEngine>(a);
+  r.ierr = minc_run(*c.variant, a);
   r.grid = read_grid("out.grd");
   r.log = read_text("minc.log");
   return r;

@@ -55,7 +55,7 @@ struct Call {
     a.outfil_len = static_cast<int32_t>(out.size());
     a.datfil = dat.data();
     a.datfil_len = static_cast<int32_t>(dat.size());
-    return &v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+    return minc_run(v, a);
   }
 };
 

@@ -122,7 +122,7 @@ int32_t call_minc(const EngineVariant& v, const Call& c, float& datmin, float& d
   a.datmin = &datmin;
   a.datmax = &datmax;
   a.grdrot = c.grdrot;
-  return &v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+  return minc_run(v, a);
 }
 
 class RotatedMinc : public ::testing::TestWithParam<const EngineVariant*> {

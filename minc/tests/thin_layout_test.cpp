@@ -38,7 +38,7 @@ int32_t run_minc(const EngineVariant& v, MincArgs a) {
   a.outfil_len = 80;
   a.datfil = dat.data();
   a.datfil_len = 80;
-  return &v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+  return minc_run(v, a);
 }
 
 // How the data of a case are placed (x, y in world units; cell size 1).

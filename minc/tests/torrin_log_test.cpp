@@ -96,7 +96,7 @@ TEST(TorrinIterationLine, ExactTieRoundsAwayFromZero) {
   a.nri = 13;
   a.dvali = -99999.0f;
   a.nohead = 0;
-  ASSERT_EQ(minc_run<kTorrinEngine>(a), 0);
+  ASSERT_EQ(minc_run(kTorrinEngine, a), 0);
   const std::string log = testing_support::read_text("minc.log");
   EXPECT_NE(log.find("\r\n    1     1   3.37E-01   3.13E-01   20      \r\n"), std::string::npos)
       << log;

@@ -102,7 +102,7 @@ std::vector<unsigned char> direct(const Case& c, int32_t nohead) {
   a.datmin = &dmin;
   a.datmax = &dmax;
   a.grdrot = c.grdrot;
-  EXPECT_EQ(minc::minc_run<V>(a), 0);
+  EXPECT_EQ(minc::minc_run(V, a), 0);
   return read_bytes("direct.grd");
 }
 

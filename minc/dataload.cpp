@@ -97,8 +97,9 @@ void RNGDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, float* za
   }
 }
 
-void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand, float del,
-            float xo, float yo, int32_t npb3, float* za, int32_t nz, int32_t iglog, int32_t& ierr) {
+MincStatus SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand,
+                  float del, float xo, float yo, int32_t npb3, float* za, int32_t nz,
+                  int32_t iglog) {
   const GPARM& g = ctx.gparm;
   float* work = ctx.array.work();
   int32_t* loca = ctx.contn1.LOCA;
@@ -115,14 +116,9 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
   const bool one_tier = g.NR - g.LAPOVR < 1;
   if (nsec < 1 || ntier < 1 || nblk > kBlockTableSize || npb3 < 3 || npb3 > kXyzSize ||
       static_cast<int64_t>(nblk) * npb3 > v.work_words || (one_section && nsec > 1) ||
-      (one_tier && ntier > 1)) {
-    ierr = code(MincStatus::NoLayout);
-    return;
-  }
-  if (ctx.fmt.IZCHAN < 1 || ctx.fmt.IZCHAN > nz || nz > kZaSize) {
-    ierr = code(MincStatus::BadChannel);
-    return;
-  }
+      (one_tier && ntier > 1))
+    return MincStatus::NoLayout;
+  if (ctx.fmt.IZCHAN < 1 || ctx.fmt.IZCHAN > nz || nz > kZaSize) return MincStatus::BadChannel;
   const int32_t irlen = npb3 + 2;
 
   // Accepted range and block geometry, in the order of their definitions.
@@ -227,7 +223,7 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
     WRBLK2(lurand, irlen, ioff[b - 1], 0, (loca[b - 1] - 1) / 3, npb3,
            work + static_cast<ptrdiff_t>(b - 1) * npb3);
   }
-  if (ic < 1) ierr = code(MincStatus::NoDataInGrid);
+  return ic < 1 ? MincStatus::NoDataInGrid : MincStatus::Ok;
 }
 
 }  // namespace minc

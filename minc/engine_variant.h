@@ -17,7 +17,7 @@ struct EngineVariant {
   const char* name;
   const gridout::GridVariant& grid;  // the grid writer's and GEOROT's differences, file names
   int32_t work_words;                // size of the work area WORK
-  int32_t max_blocks;                // tiling limit, beyond it IERR = -2
+  int32_t max_blocks;                // tiling limit, beyond it TooManyBlocks
   int32_t points_per_record;         // data points in one record of "~mincir.tmp"
   int32_t nim;                       // iteration limit
   bool one_cell_size = false;        // MINC takes one cell size DELI (19 arguments)

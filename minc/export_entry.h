@@ -14,7 +14,7 @@
 namespace minc::exported {
 
 // MINC with the cell sizes given (the earlier build passes DELI twice).
-// Deliberate: a null reference argument is refused as -1000, the status of
+// Deliberate: a null reference argument is refused as BadDataName, the status of
 // unusable call arguments, instead of being dereferenced.
 template <const EngineVariant& V>
 void minc_entry(const char* outfil, int32_t outfil_len, const float* xoi, const float* yoi,

@@ -36,14 +36,14 @@ bool create_named(WordFile& file, NameBuf& buf, const char* name);
 // ROWIO: write N reals of Z at the current position of IGRID.
 void ROWIO(WordFile& igrid, int32_t n, const float* z);
 
-// ROWDA: IERR = 0; seek to IROW*IMLEN*4; IOP = 0: write a 0 word, then N
-// words of IZ; IOP != 0: read one word (discarded), then N words into IZ.
-void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, int32_t irow,
-           int32_t& ierr);
+// ROWDA: seek to IROW*IMLEN*4; IOP = 0: write a 0 word, then N words of IZ;
+// IOP != 0: read one word (discarded), then N words into IZ. A failed
+// transfer is remembered by the file.
+void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, int32_t irow);
 
-// ROWMSK: IERR = 0; seek to IROW*IMLEN*4; read one word (discarded), then N
-// words into MASK. IERR = 1 when the read fails or comes back short.
-void ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow, int32_t& ierr);
+// ROWMSK: seek to IROW*IMLEN*4; read one word (discarded), then N words into
+// MASK. False when the read fails or comes back short.
+[[nodiscard]] bool ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow);
 
 // WRBLK: seek to (LOC - 1)*ISLEN*4; write N words of M (reals or flags).
 void WRBLK(WordFile& isubg, int32_t islen, int32_t loc, int32_t n, const float* m);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace minc {
 
@@ -33,5 +34,8 @@ enum class MincStatus : int32_t {
 // One short English line naming the condition of a status code (any int32).
 [[nodiscard]] const char* describe(int32_t ierr);
 [[nodiscard]] inline const char* describe(MincStatus s) { return describe(code(s)); }
+
+// The code and its line, e.g. "-1001 (no block layout fits)".
+std::ostream& operator<<(std::ostream& os, MincStatus s);
 
 }  // namespace minc

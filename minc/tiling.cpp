@@ -28,9 +28,9 @@ int64_t block_side(int32_t n, int32_t count, int32_t lap) {
 
 }  // namespace
 
-void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr,
-            int32_t& nsec, int32_t& ntier, int32_t lap, int32_t& merr, int32_t nb_start,
-            float ratio_min, float ratio_max) {
+MincStatus PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr,
+                  int32_t& nsec, int32_t& ntier, int32_t lap, int32_t nb_start, float ratio_min,
+                  float ratio_max) {
   const int32_t nmax = nwrk / 8;
   const float width = static_cast<float>(
       suite::trunc_saturated(std::sqrt(static_cast<float>(nmax)) - static_cast<float>(lap)));
@@ -59,21 +59,21 @@ void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, in
       }
     }
   }
-  if (best_n >= 0) {
-    nc = static_cast<int32_t>(nc1[best_n]);
-    nr = static_cast<int32_t>(nr1[best_m]);
-    nsec = nsec1 + best_n;
-    ntier = ntier1 + best_m;
-  } else {
-    merr = -1001;
+  if (best_n < 0) {
     nsec = 0;
+    return MincStatus::NoLayout;
   }
+  nc = static_cast<int32_t>(nc1[best_n]);
+  nr = static_cast<int32_t>(nr1[best_m]);
+  nsec = nsec1 + best_n;
+  ntier = ntier1 + best_m;
+  return MincStatus::Ok;
 }
 
-void PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr, int32_t& nsec,
-            int32_t& ntier, int32_t lap, int32_t& merr) {
-  PRTISH(v.work_words, v.nsave, mc, mr, nc, nr, nsec, ntier, lap, merr, v.prtish_nb_start,
-         v.ratio_min, v.ratio_max);
+MincStatus PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr,
+                  int32_t& nsec, int32_t& ntier, int32_t lap) {
+  return PRTISH(v.work_words, v.nsave, mc, mr, nc, nr, nsec, ntier, lap, v.prtish_nb_start,
+                v.ratio_min, v.ratio_max);
 }
 
 HalfWindow half_window(float radius, float del, int32_t nco, int32_t work_words) {

@@ -94,7 +94,7 @@ RunResult run_seqdat(const EngineVariant& v, MincContext& ctx, const std::vector
   NameBuf name;
   EXPECT_TRUE(create_named(rand, name, kRandName));
   RunResult r;
-  SEQDAT(v, ctx, in, rand, 1.0f, 0.0f, 0.0f, npb3, ctx.own.ZA, nz, iglog, r.ierr);
+  r.ierr = code(SEQDAT(v, ctx, in, rand, 1.0f, 0.0f, 0.0f, npb3, ctx.own.ZA, nz, iglog));
   EXPECT_TRUE(rand.close());
   EXPECT_FALSE(rand.failed());
   r.maxrec = ctx.fmt.MAXREC;

@@ -178,7 +178,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
   auto ud1 = [&](int32_t i) -> int32_t& { return udind[2 * static_cast<ptrdiff_t>(i - 1)]; };
   auto ud2 = [&](int32_t i) -> int32_t& { return udind[2 * static_cast<ptrdiff_t>(i - 1) + 1]; };
 
-  // 1. Extents of the data nodes; data within E nodes of the inner edge of
+  // Extents of the data nodes; data within E nodes of the inner edge of
   // the margin run the extent to the mask edge.
   for (int32_t j = 1; j <= nr; ++j) {
     lr1(j) = nc + 1;
@@ -199,7 +199,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     }
   }
 
-  // 2. Outline, side by side, smoothed as it grows.
+  // Outline, side by side, smoothed as it grows.
   Outline ol(mbuff, maxbuf);
   ol.begin_side(0);
   for (int32_t i = 1; i <= nc; ++i)
@@ -219,7 +219,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     if (lr2(j) >= lr1(j)) ol.append(3, lr1(j), j, h);
   ol.end_side(3);
 
-  // 3. Widening: between outline points at most h apart the extent follows
+  // Widening: between outline points at most h apart the extent follows
   // the chord, bent outward by the window's circle; a gap wider than h cuts
   // the positions in between off entirely.
   //   side 0 bottom: UDIND(1, column), min, gap NR + 1
@@ -279,7 +279,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     if (last >= first) ext(ol.pos(side, last)) = ol.val(side, last);
   }
 
-  // 4. Clip: nodes of the scan range outside either extent are not covered.
+  // Clip: nodes of the scan range outside either extent are not covered.
   for (int32_t j = rs; j <= re; ++j) {
     if (!ROWMSK(imask, imlen, nc, mout, j)) continue;
     bool changed = false;

@@ -24,7 +24,7 @@ namespace {
 // are refused before sizes derived from them could overflow.
 constexpr int32_t kMaxGridSide = 100000000;
 
-// The end step of every call, run on every exit path: close the open
+// The clean-up of every call, run on every exit path: close the open
 // handles, delete each scratch file whose name buffer is not blank, and
 // "~mincrt.tmp" when the grid was rotated.
 class CallCleanup {

@@ -24,7 +24,8 @@ enum class MincStatus : int32_t {
   BandTallerThanBlock = -1012,  // ASSEMB
   MaskWiderThanBuffer = -1013,  // RADREM
   NoHalfWindow = -1014,         // RADREM
-  // Deliberate: codes of our own, outside the engine's historic range.
+  // Deliberate: the checks this engine adds (every file operation, the
+  // channel range), with codes of their own beyond the stages' range.
   FileFailed = -1100,  // a create/open/seek/read/write/close of a file failed
   BadChannel = -1101,  // MAXCHN outside 1..256 or IZCHANI outside 1..MAXCHN
 };

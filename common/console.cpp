@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <istream>
+#include <new>
 #include <ostream>
 
 namespace suite {
@@ -95,5 +96,26 @@ bool FILEEX(const std::string& name) {
 }
 
 bool FILEEX(const Answer& name) { return FILEEX(name.name()); }
+
+int run_program(Console& con, const std::function<void()>& body) {
+  try {
+    body();
+    con.flush();
+    return 0;
+  } catch (const ProgramStop& stop) {
+    con.flush();
+    return stop.status;
+  } catch (const RunFailure& failure) {
+    con.flush();
+    con.err() << failure.what() << "\r\n";
+    con.err().flush();
+    return kFailureStatus;
+  } catch (const std::bad_alloc&) {
+    con.flush();
+    con.err() << "run-time error: " << kNoMemory << "\r\n";
+    con.err().flush();
+    return kFailureStatus;
+  }
+}
 
 }  // namespace suite

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
@@ -81,5 +82,10 @@ class Console {
 // True when the named file (leading and trailing blanks ignored) exists.
 bool FILEEX(const Answer& name);
 bool FILEEX(const std::string& name);
+
+// Runs a program body: a ProgramStop gives its status (0); a RunFailure (or
+// std::bad_alloc) writes its line with CR LF on the console's error stream
+// and gives kFailureStatus. Output streams are flushed in every case.
+int run_program(Console& con, const std::function<void()>& body);
 
 }  // namespace suite

@@ -236,7 +236,7 @@ ReadResult FREERD(LineSource& src, std::span<const ReadItem> items, ReadMode mod
   Scanner scan(src);
   auto end_of_file = [&]() {
     if (mode == ReadMode::kStrict) throw RunFailure(kEndOfFile, src.unit(), src.name());
-    result.status = ReadStatus::kEndOfFile;
+    result.status = ReadStatus::kEndOfInput;
     return result;
   };
   auto bad_value = [&]() {

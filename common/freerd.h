@@ -46,10 +46,10 @@ enum class ReadMode {
 };
 
 enum class ReadStatus {
-  kComplete,   // every list entry was given a value or a null
-  kSlash,      // a slash ended the read early
-  kEndOfFile,  // tolerant read only: the input ended first
-  kBadValue,   // tolerant read only: a value could not be read
+  kComplete,    // every list entry was given a value or a null
+  kSlash,       // a slash ended the read early
+  kEndOfInput,  // tolerant read only: the input ended first
+  kBadValue,    // tolerant read only: a value could not be read
 };
 
 struct ReadResult {

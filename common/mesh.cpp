@@ -168,7 +168,7 @@ void compute_skip_counts(Mesh& m) {
 }
 
 void load_model_converter(Console& con, const Answer& file, Model& model) {
-  model.fill(kModelNull);
+  model.fill(kNull);
   con.FREEWR({" reading Tessel model"});
   {
     FileSource in(file, kUnitModel);

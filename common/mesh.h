@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "common/answer.h"
+#include "common/numbers.h"
 
 namespace suite {
 
 class Console;
-
-// Null value of the converter: cells the model file does not supply.
-inline constexpr float kModelNull = -1.0e32f;
-// A model value at or below this is null (non-susceptibility models).
-inline constexpr float kNullThreshold = -1.0e30f;
 
 // Largest number of model cells the loaders allocate; beyond it the load is
 // an "insufficient memory" run-time failure instead of an abort.
@@ -155,7 +151,7 @@ int32_t skip_count_bottom(std::span<const float> z);
 // IXSKIP, IYSKIP, IZSKIP by kelvane's rule.
 void compute_skip_counts(Mesh& mesh);
 
-// kelvane's model load: every cell to kModelNull, " reading Tessel model",
+// kelvane's model load: every cell to kNull, " reading Tessel model",
 // one tolerant read of MX*MY*MZ values in the file order, " model read".
 void load_model_converter(Console& con, const Answer& file, Model& model);
 // One read of all values, not tolerant, cells not preset, nothing written.

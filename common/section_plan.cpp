@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/numbers.h"
+
 namespace suite {
 
 float section_increment(float xinc) { return std::fabs(xinc); }
@@ -45,9 +47,10 @@ float grid_ceil(float a, float s) {
 int32_t grid_count(float origin, float end, float s, int32_t count_of_nan) {
   const float v = (end - origin) / s + 1.0f;
   if (std::isnan(v)) return count_of_nan;
-  if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  int32_t n = static_cast<int32_t>(v);  // truncates toward zero
+  int32_t n = trunc_saturated(v);
+  // A count saturated at either end of the range is final.
+  if (n == std::numeric_limits<int32_t>::min() || n == std::numeric_limits<int32_t>::max())
+    return n;
   if (static_cast<float>(n - 1) * s + origin < end) n = n + 1;
   return n;
 }

@@ -1,17 +1,14 @@
 // How a program ends early. A stop (STOPMS, or a stop without a message) and a
 // run-time failure are exceptions, so every object on the way out is destroyed
-// (scratch files deleted, files closed); only run_program() turns them into
-// the exit status.
+// (scratch files deleted, files closed); only run_program() (common/console.h)
+// turns them into the exit status.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 
 namespace suite {
-
-class Console;
 
 // Thrown after a stop message (or none) has been written: exit status 0.
 struct ProgramStop {
@@ -47,10 +44,5 @@ inline constexpr const char* kNoMemory = "insufficient memory for the mesh and m
 
 // Exit status of a run-time failure.
 inline constexpr int kFailureStatus = 2;
-
-// Runs a program body: a ProgramStop gives its status (0); a RunFailure (or
-// std::bad_alloc) writes its line with CR LF on the console's error stream
-// and gives kFailureStatus. Output streams are flushed in every case.
-int run_program(Console& con, const std::function<void()>& body);
 
 }  // namespace suite

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/numbers.h"
 #include "common/section_plan.h"
 #include "converter/section_geometry.h"
 #include "gridout/geoout.h"
-#include "minc/engine_variant.h"
 
 namespace kelvane {
 
@@ -48,7 +48,7 @@ bool nn_fill(char order, float XOUT, const SectionGrid& grid, const suite::Mesh&
              const suite::Model& SUS, std::vector<float>& g) {
   const int64_t nodes = int64_t{grid.NCOL} * int64_t{grid.NROW};
   if (grid.NCOL < 1 || grid.NROW < 1 || nodes > kMaxNnNodes) return false;
-  g.assign(static_cast<size_t>(nodes), gridout::kNull);
+  g.assign(static_cast<size_t>(nodes), suite::kNull);
 
   const auto put = [&](int32_t c, int32_t r, float v) {
     // Only positive values are copied, whatever the model type.
@@ -121,11 +121,11 @@ NnResult NNGRID(const std::string& name_buf, const suite::Answer& MSHORD, float 
                 std::vector<float>& g) {
   if (!nn_fill(MSHORD.first(), XOUT, grid, mesh, SUS, g)) return NnResult::kTooLarge;
   std::vector<float> row(static_cast<size_t>(grid.NCOL));
-  float datmin = gridout::kNull;
-  float datmax = gridout::kNull;
-  const bool ok = gridout::GEOOUT<minc::kKelvaneEngine>(
+  float datmin = suite::kNull;
+  float datmax = suite::kNull;
+  const bool ok = gridout::GEOOUT<gridout::kKelvaneGrid>(
       nullptr, name_buf.data(), static_cast<int32_t>(name_buf.size()), row.data(), grid.NCOL,
-      grid.NROW, g.data(), grid.XO, grid.YO, grid.DELC, grid.DELR, 1, 1, gridout::kNull, datmin,
+      grid.NROW, g.data(), grid.XO, grid.YO, grid.DELC, grid.DELR, 1, 1, suite::kNull, datmin,
       datmax);
   return ok ? NnResult::kWritten : NnResult::kWriteFailed;
 }

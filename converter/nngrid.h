@@ -38,7 +38,7 @@ enum class NnResult {
 //   y: column c at easting  XO + (c - 1)*DELC,   row r at elevation YO + (r - 1)*DELR;
 //   z: column c at easting  XO + (c - 1)*DELC,   row r at northing  YO + (r - 1)*DELR.
 // Nodes outside every cell (beyond the last boundary, below the bottom)
-// stay null (-1.0E32). `g` is the caller's buffer, reused between sections.
+// stay null (suite::kNull). `g` is the caller's buffer, reused between sections.
 NnResult NNGRID(const std::string& name_buf, const suite::Answer& MSHORD, float XOUT,
                 const SectionGrid& grid, const suite::Mesh& mesh, const suite::Model& SUS,
                 std::vector<float>& g);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/converter_dialogue.h"
+#include "common/namebuf.h"
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "converter/section_data.h"
@@ -32,11 +33,11 @@ SectionOrder section_order(const suite::Answer& mshord) {
 }
 
 int32_t call_kelvane_minc(const minc::MincArgs& args) {
-  return minc::minc_run<minc::kKelvaneEngine>(args);
+  return minc::minc_run(minc::kKelvaneEngine, args);
 }
 
 std::string section_grid_name(const suite::Answer& filout, float xout) {
-  std::string name(trim_right(filout.view()));
+  std::string name(suite::buffer_text(filout.view()));
   name += '_';
   name += position_tag(xout);
   name += ".grd";
@@ -80,65 +81,6 @@ SectionGrid grid_of_axes(const suite::GridAxis& cols, float c, const suite::Grid
   g.NCOL = cols.count;
   g.NROW = rows.count;
   return g;
-}
-
-// --- shared by the sections and the traverse --------------------------------
-
-std::string position_text(float v) { return suite::free_real_trimmed(v); }
-
-void err_line(suite::Console& con, std::string_view text) {
-  con.flush();
-  con.err() << text << "\r\n";
-  con.err().flush();
-}
-
-void note_grid_written(suite::Console& con, SecgrdState& st, const std::string& name,
-                       std::string_view what) {
-  if (std::find(st.grids.begin(), st.grids.end(), name) != st.grids.end()) {
-    err_line(con,
-             " grid file " + name + " of an earlier section replaced by the " + std::string(what));
-  }
-  st.grids.push_back(name);
-}
-
-int32_t grid_with_minc(suite::Console& con, SecgrdState& st, const MincCall& minc_call,
-                       const std::string& name, const SectionGrid& g, int32_t iglog,
-                       std::string_view what) {
-  static const std::string kDatfil = name_buffer(suite::kSectionDataFile);
-  const std::string outfil = name_buffer(name);
-  float datmin = 0.0f;
-  float datmax = 0.0f;
-  minc::MincArgs a;
-  a.outfil = outfil.data();
-  a.outfil_len = static_cast<int32_t>(outfil.size());
-  a.xoi = g.XO;
-  a.yoi = g.YO;
-  a.delxi = g.DELC;
-  a.delyi = g.DELR;
-  a.nci = g.NCOL;
-  a.nri = g.NROW;
-  a.radiusi = st.RADIUS;
-  a.datfil = kDatfil.data();
-  a.datfil_len = static_cast<int32_t>(kDatfil.size());
-  a.izchani = kIzchan;
-  a.dvali = kZnull;
-  a.maxchn = kMaxchn;
-  a.iglog = iglog;
-  a.nohead = kNohead;
-  a.datmin = &datmin;
-  a.datmax = &datmax;
-  a.grdrot = 0.0f;
-  st.IERM = 0;
-  st.IERM = minc_call(a);
-  if (st.IERM != 0) {
-    // Deliberate: a failed section leaves a word on standard error (standard
-    // output stays as it is) and the run goes on with the next one.
-    err_line(con, " no grid for the " + std::string(what) + ": MINC status " +
-                      std::to_string(st.IERM) + ", " + minc::describe(st.IERM));
-  } else {
-    note_grid_written(con, st, name, what);
-  }
-  return st.IERM;
 }
 
 // --- the driver ---------------------------------------------------------------

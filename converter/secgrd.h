@@ -12,6 +12,7 @@
 #include "common/answer.h"
 #include "common/console.h"
 #include "common/mesh.h"
+#include "common/numbers.h"
 #include "common/section_plan.h"
 #include "converter/nngrid.h"
 #include "minc/minc.h"
@@ -78,7 +79,9 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
 // --- pieces of the driver, exposed for tests ------------------------------
 
 // Data test: susceptibility models > 0.0, other models > -1.0e30.
-[[nodiscard]] inline bool is_data(float v, bool ismag) { return ismag ? v > 0.0f : v > -1.0e30f; }
+[[nodiscard]] inline bool is_data(float v, bool ismag) {
+  return ismag ? v > 0.0f : v > suite::kNullThreshold;
+}
 
 // Grid name of a section: FILOUT without trailing blanks, "_", the truncated
 // position, ".grd".

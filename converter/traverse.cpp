@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/namebuf.h"
+#include "common/numbers.h"
 #include "common/section_plan.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
@@ -11,7 +13,7 @@
 namespace kelvane {
 
 TraverseDirection traverse_direction(float azimuth) {
-  const float a = azimuth * kTraversePi / 180.0f;
+  const float a = azimuth * suite::kPi / 180.0f;
   TraverseDirection d{std::sin(a), std::cos(a)};
   if (d.S < 0.0f) {
     d.S = -d.S;
@@ -98,7 +100,7 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   float y = start.y;
   con.FREEWR({" start location : ", x, y});
 
-  const std::string base(trim_right(in.FILOUT.view()));
+  const std::string base(suite::buffer_text(in.FILOUT.view()));
   SectionData data(suite::kSectionDataFile, kDataText);
   suite::TextOutput stations(base + ".crd", kUnitStations);
   stations.line(kStationHeader);

@@ -12,7 +12,6 @@
 
 namespace kelvane {
 
-inline constexpr float kTraversePi = 3.1415926f;
 inline constexpr const char* kStationHeader = "Station    Depth     East      North     ";
 
 // Unit step of the traverse: S east, C north, turned so that S >= 0.

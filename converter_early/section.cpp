@@ -1,9 +1,10 @@
 // torrin's mesh range, section location, data extraction and grid geometry.
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "common/freeformat.h"
+#include "common/namebuf.h"
+#include "common/numbers.h"
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "converter_early/torrin.h"
@@ -68,19 +69,6 @@ int32_t locate_section(const Mesh& m, Order order, float xout) {
   }
   return 0;
 }
-
-namespace {
-
-// Deliberate: float to int32 truncation saturates (NaN gives 0) instead of
-// being undefined for values beyond the 32-bit range.
-int32_t trunc_i32(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
 
 int32_t extract_section(const Mesh& m, const Model& sus, Order order, int32_t cell,
                         const std::string& path) {
@@ -149,7 +137,7 @@ SectionGrid section_grid(const Mesh& m, Order order, float gcell) {
 }
 
 std::string grid_name(const suite::Answer& filout, float xout) {
-  const std::string field = suite::field_I(trunc_i32(xout), 10);
+  const std::string field = suite::field_I(suite::trunc_saturated(xout), 10);
   const size_t first = field.find_first_not_of(' ');
   std::string name = filout.trimmed();
   name.append("_");
@@ -158,10 +146,7 @@ std::string grid_name(const suite::Answer& filout, float xout) {
   else
     name.append(field, first, std::string::npos);
   name.append(".grd");
-  name.push_back('\0');
-  if (name.size() < static_cast<size_t>(suite::Answer::kLength))
-    name.resize(static_cast<size_t>(suite::Answer::kLength), ' ');
-  return name;
+  return suite::name_buffer(name);
 }
 
 }  // namespace torrin

@@ -9,6 +9,7 @@
 #include "common/converter_dialogue.h"
 #include "common/dialogue.h"
 #include "common/freeformat.h"
+#include "common/namebuf.h"
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "common/stop.h"
@@ -109,15 +110,9 @@ int run(Console& con, const Gridder& gridder) {
         if (v > 0.0f) v = v * 1.0e6f;
 
     // MINC arguments that are the same for every section.
-    MincCall call;
-    call.datfil = std::string(suite::kSectionDataFile) + '\0';
-    call.datfil.resize(static_cast<size_t>(Answer::kLength), ' ');
-    call.NOHEAD = 0;
-    call.MAXCHN = 1;
-    call.IZCHAN = 1;
-    call.ZNULL = -99999.0f;
-    call.DATMIN = call.DATMAX = call.GRDROT = 0.0f;
-    call.IGLOG = 0;
+    const std::string datfil = suite::name_buffer(suite::kSectionDataFile);
+    float datmin = 0.0f;
+    float datmax = 0.0f;
 
     // One grid per section position with enough data.
     for (const float XOUT : positions) {
@@ -126,17 +121,30 @@ int run(Console& con, const Gridder& gridder) {
       const int32_t NDAT = extract_section(mesh, SUS, order, cell, suite::kSectionDataFile);
       if (NDAT < kMinData) continue;
       const SectionGrid g = section_grid(mesh, order, GCELL);
-      call.IERM = 0;
       con.FREEWR({" generating grid for ", XOUT});
-      call.outfil = grid_name(FILOUT, XOUT);
-      call.YMIN = g.YMIN;
-      call.ZMIN = g.ZMIN;
-      call.GCELL = GCELL;
-      call.NCOL = g.NCOL;
-      call.NROW = g.NROW;
-      call.RADIUS = g.RADIUS;
+      const std::string outfil = grid_name(FILOUT, XOUT);
       con.flush();
-      const int32_t status = gridder(call);
+      const int32_t status = gridder({
+          .outfil = outfil.data(),
+          .outfil_len = static_cast<int32_t>(outfil.size()),
+          .xoi = g.YMIN,
+          .yoi = g.ZMIN,
+          .delxi = GCELL,
+          .delyi = GCELL,
+          .nci = g.NCOL,
+          .nri = g.NROW,
+          .radiusi = g.RADIUS,
+          .datfil = datfil.data(),
+          .datfil_len = static_cast<int32_t>(datfil.size()),
+          .izchani = 1,
+          .dvali = -99999.0f,
+          .maxchn = 1,
+          .iglog = 0,
+          .nohead = 0,
+          .datmin = &datmin,
+          .datmax = &datmax,
+          .grdrot = 0.0f,
+      });
       // Deliberate: a failed section is named on standard error; the loop
       // goes on and standard output is unchanged.
       if (status != 0) {

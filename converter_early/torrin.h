@@ -10,6 +10,7 @@
 #include "common/answer.h"
 #include "common/console.h"
 #include "common/mesh.h"
+#include "minc/minc.h"
 
 namespace torrin {
 
@@ -66,25 +67,14 @@ int32_t extract_section(const suite::Mesh& m, const suite::Model& sus, Order ord
 [[nodiscard]] std::string grid_name(const suite::Answer& filout, float xout);
 
 // ---------------------------------------------------------------------------
-// The MINC call of one section (19 arguments with the two name lengths).
-struct MincCall {
-  std::string outfil;  // grid name buffer, its size is the length passed
-  float YMIN = 0.0f, ZMIN = 0.0f, GCELL = 0.0f;
-  int32_t NCOL = 0, NROW = 0;
-  float RADIUS = 0.0f;
-  std::string datfil;  // "grddat.dat" + NUL, blank padded to 80
-  int32_t IZCHAN = 1;
-  float ZNULL = -99999.0f;
-  int32_t MAXCHN = 1, IGLOG = 0, NOHEAD = 0;
-  float DATMIN = 0.0f, DATMAX = 0.0f, GRDROT = 0.0f;
-  int32_t IERM = 0;
-};
+// The MINC call of one section: the grid name buffer, the section's origin,
+// its one cell size (passed as both spacings), node counts and search
+// radius, "grddat.dat", IZCHAN = 1, DVAL = -99999.0, MAXCHN = 1, IGLOG = 0,
+// NOHEAD = 0, GRDROT = 0.0. Returns the status (0 or negative).
+using Gridder = std::function<int32_t(const minc::MincArgs&)>;
 
-// Grids one section; returns its status (0 or negative).
-using Gridder = std::function<int32_t(MincCall&)>;
-
-// The torrin engine: minc_run<kTorrinEngine> with one cell size.
-int32_t engine_gridder(MincCall& call);
+// The torrin engine.
+int32_t engine_gridder(const minc::MincArgs& args);
 
 // The whole program on a console; returns the exit status.
 int run(suite::Console& con, const Gridder& gridder);

@@ -116,7 +116,7 @@ void sample(Console& con, const suite::Mesh& mesh, const suite::Model& model,
     // Tolerant: the end of the file or a value that is not a real ends the
     // sampling quietly.
     const suite::ReadResult r = suite::FREERD(xyz, {line_values}, suite::ReadMode::kTolerant);
-    if (r.status == suite::ReadStatus::kEndOfFile || r.status == suite::ReadStatus::kBadValue)
+    if (r.status == suite::ReadStatus::kEndOfInput || r.status == suite::ReadStatus::kBadValue)
       break;
     const float x = values[static_cast<size_t>(xloc - 1)];
     const float y = values[static_cast<size_t>(yloc - 1)];

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/namebuf.h"
+#include "common/numbers.h"
 #include "gridout/grid_header.h"
 
 namespace gridout {
@@ -17,28 +19,20 @@ constexpr float kMaxStart = -1.0e7f;
 
 }  // namespace
 
-std::string geoout_name(const minc::EngineVariant& v, const char* buf, int32_t len) {
+std::string geoout_name(const GridVariant& v, const char* buf, int32_t len) {
   constexpr size_t kMaxName = 511;  // the 512-byte name buffer keeps room for the NUL
-  const size_t n = (buf != nullptr && len > 0) ? static_cast<size_t>(len) : 0;
-  const void* nul = n > 0 ? std::memchr(buf, '\0', n) : nullptr;
-  std::string name;
-  if (nul != nullptr && static_cast<const char*>(nul) > buf) {
-    name.assign(buf, static_cast<const char*>(nul));
-  } else if (!v.nul_only_names) {
-    size_t end = n;
-    while (end > 0 && buf[end - 1] == ' ') --end;
-    // Deliberate: a buffer that starts with a NUL names no file; it takes
-    // the default name like a blank one.
-    if (end >= 2 && nul == nullptr) name.assign(buf, end);
-  }
-  if (name.empty()) name = "outfile.grd";
+  const std::string_view view = buf != nullptr && len > 0
+                                    ? std::string_view(buf, static_cast<size_t>(len))
+                                    : std::string_view{};
+  std::string name(suite::buffer_name(view, v.nul_only_names));
+  if (name.empty()) name = kDefaultGridName;
   if (name.size() > kMaxName) name.resize(kMaxName);
   return name;
 }
 
-template <const minc::EngineVariant& V>
-bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t nc, int32_t nr,
-            const float* g, float xo, float yo, float delx, float dely, int32_t iglog,
+template <const GridVariant& V>
+bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t nc,
+            int32_t nr, const float* g, float xo, float yo, float delx, float dely, int32_t iglog,
             int32_t nohead, float dval, float& datmin, float& datmax) {
   const std::string name = geoout_name(V, outfil, len);
   if (nc < 0) nc = 0;
@@ -55,7 +49,7 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
   // value none; rows always reversed.
   bool header = true;
   bool reversed = nohead != 1;
-  if constexpr (V.geoout_nohead_header) {
+  if constexpr (V.nohead_header) {
     header = nohead == 0;
     reversed = true;
     dely = delx;
@@ -63,10 +57,11 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
   const int32_t row_order = reversed ? -2 : 1;
   const int64_t data_start = header ? kHeaderSize : 0;
 
-  WordFile out;
+  suite::WordFile out;
   if (!out.create(name)) return false;
   if (header) {
-    const GridHeader h = grid_header(nc, nr, row_order, xo, yo, delx, dely, kNull, kNull);
+    const GridHeader h =
+        grid_header(nc, nr, row_order, xo, yo, delx, dely, suite::kNull, suite::kNull);
     ok = out.write(h.data(), h.size()) && ok;
   }
   if (from_file) igrid->seek(0);
@@ -89,7 +84,7 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
     for (int32_t i = 0; i < nc; ++i) {
       float v = z[i];
       if (v == dval) {
-        z[i] = kNull;
+        z[i] = suite::kNull;
         continue;
       }
       if (iglog == 2) {
@@ -114,18 +109,17 @@ bool GEOOUT(WordFile* igrid, const char* outfil, int32_t len, float* z, int32_t 
   return ok && !out.failed();
 }
 
-template bool GEOOUT<minc::kKelvaneEngine>(WordFile*, const char*, int32_t, float*, int32_t,
-                                           int32_t, const float*, float, float, float, float,
-                                           int32_t, int32_t, float, float&, float&);
-template bool GEOOUT<minc::kTorrinEngine>(WordFile*, const char*, int32_t, float*, int32_t, int32_t,
-                                          const float*, float, float, float, float, int32_t,
-                                          int32_t, float, float&, float&);
+template bool GEOOUT<kKelvaneGrid>(suite::WordFile*, const char*, int32_t, float*, int32_t, int32_t,
+                                   const float*, float, float, float, float, int32_t, int32_t,
+                                   float, float&, float&);
+template bool GEOOUT<kTorrinGrid>(suite::WordFile*, const char*, int32_t, float*, int32_t, int32_t,
+                                  const float*, float, float, float, float, int32_t, int32_t, float,
+                                  float&, float&);
 
 bool write_grid(const std::string& name, const float* g, int32_t nc, int32_t nr, float xo, float yo,
                 float delx, float dely, float& datmin, float& datmax) {
-  return GEOOUT<minc::kKelvaneEngine>(nullptr, name.data(), static_cast<int32_t>(name.size()),
-                                      nullptr, nc, nr, g, xo, yo, delx, dely, 1, 1, kNull, datmin,
-                                      datmax);
+  return GEOOUT<kKelvaneGrid>(nullptr, name.data(), static_cast<int32_t>(name.size()), nullptr, nc,
+                              nr, g, xo, yo, delx, dely, 1, 1, suite::kNull, datmin, datmax);
 }
 
 }  // namespace gridout

@@ -4,20 +4,19 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/namebuf.h"
+#include "common/numbers.h"
+#include "common/wordfile.h"
+#include "gridout/geoout.h"
 #include "gridout/grid_header.h"
-#include "gridout/wordfile.h"
 
 namespace gridout {
 namespace {
 
-constexpr float kGridNull = -1.0e32f;  // bit pattern 0xF49DC5AE
-constexpr float kNullTest = -1.0e30f;  // values above this count as present
-constexpr float kPi = 3.1415926f;      // single precision: 3.1415925
-constexpr int32_t kNameBuf = 512;      // the writer's name buffer
+using suite::WordFile;
 
 // Row cache budget: 16 M values (64 MB). Rows wider than kMaxCachedRow are
 // fetched value by value instead.
@@ -26,34 +25,13 @@ constexpr int64_t kMaxCachedRow = 4 * 1024 * 1024;
 
 constexpr size_t kHeaderBytes = kGridHeaderBytes;
 
-// The input name is handed over NUL-terminated. Deliberate: the search for
-// the NUL is bounded by the buffer length (or 4096 bytes when no length is
-// given); without a NUL the buffer less trailing blanks is the name.
+// The input name is handed over NUL-terminated (suite::buffer_text).
+// Deliberate: the search for the NUL is bounded by the buffer length, or by
+// 4096 bytes when no length is given.
 std::string input_name(const char* buf, int32_t len) {
   if (buf == nullptr) return {};
   const size_t n = len > 0 ? static_cast<size_t>(len) : 4096u;
-  const void* nul = std::memchr(buf, '\0', n);
-  size_t end = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - buf) : n;
-  if (nul == nullptr) {
-    while (end > 0 && buf[end - 1] == ' ') --end;
-  }
-  return std::string(buf, end);
-}
-
-// The grid writer's name rule: the characters before a NUL at position 2 or
-// later; else (kelvane only) the buffer less trailing blanks when that
-// leaves 2 characters and holds no NUL; else "outfile.grd".
-std::string output_name(const minc::EngineVariant& v, const char* buf, int32_t len) {
-  const int32_t n = buf == nullptr ? 0 : std::min(std::max(len, 0), kNameBuf - 1);
-  const void* nul = n > 0 ? std::memchr(buf, '\0', static_cast<size_t>(n)) : nullptr;
-  if (nul != nullptr && static_cast<const char*>(nul) > buf)
-    return std::string(buf, static_cast<const char*>(nul));
-  if (!v.nul_only_names && nul == nullptr) {
-    int32_t end = n;
-    while (end > 0 && buf[end - 1] == ' ') --end;
-    if (end >= 2) return std::string(buf, static_cast<size_t>(end));
-  }
-  return "outfile.grd";
+  return std::string(suite::buffer_text(std::string_view(buf, n)));
 }
 
 // The input grid, value by value: rows come through a direct-mapped cache of
@@ -74,9 +52,9 @@ class InputGrid {
   // 0 <= ix < NCI, 0 <= iy < NRI.
   float at(int32_t ix, int32_t iy) {
     if (slots_ > 0) return row(iy)[ix];
-    float v = kGridNull;
+    float v = suite::kNull;
     f_.seek(offset(iy) + 4 * static_cast<int64_t>(ix));
-    if (f_.read(&v, 4) != 4) v = kGridNull;
+    if (f_.read(&v, 4) != 4) v = suite::kNull;
     return v;
   }
 
@@ -93,7 +71,7 @@ class InputGrid {
       f_.seek(offset(iy));
       const size_t got = f_.read(r, 4 * static_cast<size_t>(nci_)) / 4;
       // Deliberate: values beyond the end of a short input file read as null.
-      std::fill(r + got, r + nci_, kGridNull);
+      std::fill(r + got, r + nci_, suite::kNull);
       tag_[slot] = iy;
     }
     return r;
@@ -128,8 +106,8 @@ inline bool inside(float g, int32_t n) {
 
 }  // namespace
 
-bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
-  const float rad = a.rotang * kPi / 180.0f;
+bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
+  const float rad = a.rotang * suite::kPi / 180.0f;
   const float s = std::sin(rad);
   const float c = std::cos(rad);
   constexpr auto kHeader = static_cast<int64_t>(kHeaderBytes);
@@ -139,7 +117,7 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
   // Earlier build: rows always stored reversed, a header only when NOHEAD = 0.
   bool reversed = true;
   int64_t in_base = kHeader;
-  if (v.geoout_nohead_header) {
+  if (v.nohead_header) {
     in_base = a.nohead != 0 ? 0 : kHeader;
   } else {
     int32_t k = 0;
@@ -149,10 +127,10 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
   }
 
   WordFile out;
-  if (!out.create(output_name(v, a.outfil, a.outfil_len))) return false;
+  if (!out.create(geoout_name(v, a.outfil, a.outfil_len))) return false;
   int64_t out_base = kHeader;
   bool out_reversed = false;
-  if (v.geoout_nohead_header) {
+  if (v.nohead_header) {
     out_base = a.nohead == 0 ? kHeader : 0;
     if (a.nohead == 0) {
       const GridHeader h =
@@ -180,7 +158,7 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
     for (int32_t i = 1; i <= nco; ++i) {
       const float x = static_cast<float>(i - 1) * a.delxo + a.xo;
       const Mapped m = georot_map(a, s, c, x, y);
-      float z = kGridNull;
+      float z = suite::kNull;
       if (have_input && inside(m.gx, a.nci) && inside(m.gy, a.nri)) {
         const auto ix = static_cast<int32_t>(m.gx);
         const auto iy = static_cast<int32_t>(m.gy);
@@ -189,7 +167,8 @@ bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a) {
           const float z10 = grid.at(ix + 1, iy);
           const float z01 = grid.at(ix, iy + 1);
           const float z11 = grid.at(ix + 1, iy + 1);
-          if (z > kNullTest && z10 > kNullTest && z01 > kNullTest && z11 > kNullTest) {
+          if (z > suite::kNullThreshold && z10 > suite::kNullThreshold &&
+              z01 > suite::kNullThreshold && z11 > suite::kNullThreshold) {
             // Bilinear interpolation in the cell; a negative fraction (just
             // before the first column or row) extrapolates from the first cell.
             const float fx = m.gx - static_cast<float>(ix);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "minc/engine_variant.h"
+#include "gridout/grid_variant.h"
 
 namespace gridout {
 
@@ -36,6 +36,6 @@ struct GeorotArgs {
 // Resample and write. Returns false, writing nothing, when the input file
 // cannot be opened or holds no row-order code; the output is written
 // otherwise (values beyond a short input file read as null).
-bool GEOROT(const minc::EngineVariant& v, const GeorotArgs& a);
+bool GEOROT(const GridVariant& v, const GeorotArgs& a);
 
 }  // namespace gridout

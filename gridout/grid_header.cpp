@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "common/numbers.h"
+
 namespace gridout {
 namespace {
-
-constexpr float kHeaderNull = -1.0e32f;  // bit pattern 0xF49DC5AE
 
 template <typename T>
 void put(GridHeader& h, size_t off, T v) {
@@ -36,9 +36,9 @@ GridHeader grid_header(int32_t nc, int32_t nr, int32_t row_order, float xo, floa
   for (size_t i = 0; i < 5; ++i) put(h, kOffInts + 4 * i, int32_t{0});
   put(h, kOffMin, vmin);
   put(h, kOffMax, vmax);
-  put(h, kOffNull1, kHeaderNull);
-  put(h, kOffNull2, kHeaderNull);
-  put(h, kOffNullD, static_cast<double>(kHeaderNull));
+  put(h, kOffNull1, suite::kNull);
+  put(h, kOffNull2, suite::kNull);
+  put(h, kOffNullD, static_cast<double>(suite::kNull));
   put(h, kOffLast, int32_t{0});
   put_blanks(h, kOffText3, 324);
   return h;

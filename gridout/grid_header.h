@@ -37,7 +37,7 @@ static_assert(kOffText3 + 324 == kGridHeaderBytes);
 using GridHeader = std::array<std::byte, kGridHeaderBytes>;
 
 // The header of an NC x NR grid with the given row order, spacings, origin
-// and range; the null fields hold -1.0E32.
+// and range; the null fields hold suite::kNull.
 [[nodiscard]] GridHeader grid_header(int32_t nc, int32_t nr, int32_t row_order, float xo, float yo,
                                      float delx, float dely, float vmin, float vmax);
 

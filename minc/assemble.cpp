@@ -19,10 +19,9 @@ int32_t tier_rows(int32_t nt, int32_t ntier, int32_t nro, int32_t nr1) {
   return nrout;
 }
 
-void ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m, int32_t ncout,
-            int32_t nmax, float* zw, int32_t* mw, int32_t /*ns*/, int32_t nt, int32_t ihwind,
-            WordFile& isubg, WordFile& igrid, WordFile& imask, int32_t& ierr) {
-  ierr = 0;
+MincStatus ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m, int32_t ncout,
+                  int32_t nmax, float* zw, int32_t* mw, int32_t /*ns*/, int32_t nt, int32_t ihwind,
+                  WordFile& isubg, WordFile& igrid, WordFile& imask) {
   const GPARM& g = ctx.gparm;
   int32_t* ntot = ctx.assem.NTOT;
   const int32_t nco = g.MXC - 4;
@@ -38,10 +37,7 @@ void ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m, int3
   const int32_t nrout = tier_rows(nt, g.NTIER, nro, nr1);
   // Deliberate: a band that would leave the block's rows, or a row buffer
   // without room for one row, is refused the same way.
-  if (nrout > nr || nmax < 1 || js + nrout - 1 > nr) {
-    ierr = code(MincStatus::BandTallerThanBlock);
-    return;
-  }
+  if (nrout > nr || nmax < 1 || js + nrout - 1 > nr) return MincStatus::BandTallerThanBlock;
 
   if (flags)
     std::fill(mw, mw + static_cast<int64_t>(ncout) * nmax, 0);
@@ -68,10 +64,8 @@ void ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m, int3
       const int32_t jin = js;
       if (isec == g.NSEC) ie = istop;
       // Deliberate: the columns taken must lie in the block and the row.
-      if (ie > nc || ie < is - 1 || iws - 1 + (ie - is + 1) > ncout) {
-        ierr = code(MincStatus::BandTallerThanBlock);
-        return;
-      }
+      if (ie > nc || ie < is - 1 || iws - 1 + (ie - is + 1) > ncout)
+        return MincStatus::BandTallerThanBlock;
       isubg.seek(static_cast<int64_t>(ioff + isec - 1) * islen * 4);
       int32_t iwcol = iws;
       if (flags) {
@@ -112,16 +106,17 @@ void ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m, int3
         std::fill(row, row + std::min(ihwind, ncout), 0);
         std::fill(row + std::max(ncout - ihwind, 0), row + ncout, 0);
         ntot[1] = ntot[1] + 1;
-        ROWDA(imask, imlen, ncout, row, 0, ntot[1], ierr);
-        if (ntot[1] == ihwind + nro) return;
+        ROWDA(imask, imlen, ncout, row, 0, ntot[1]);
+        if (ntot[1] == ihwind + nro) return MincStatus::Ok;
       } else {
         ntot[0] = ntot[0] + 1;
         ROWIO(igrid, ncout, zw + static_cast<int64_t>(k - 1) * ncout);
-        if (ntot[0] == nro) return;
+        if (ntot[0] == nro) return MincStatus::Ok;
       }
     }
     js = js + nrow;
   }
+  return MincStatus::Ok;
 }
 
 }  // namespace minc

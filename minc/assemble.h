@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "minc/context.h"
+#include "minc/status.h"
 
 namespace minc {
 
@@ -13,10 +14,12 @@ namespace minc {
 // to igrid; ihwind > 0: flags, rows of ncout (= MXCQ) integers with ihwind
 // empty columns each side, to imask as mask rows. z / m hold one block
 // (may share storage), zw / mw the nmax-row output buffer (may share storage).
-// ns is not used. IERR = -1012 when the tier's band is taller than a block.
-void ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m, int32_t ncout,
-            int32_t nmax, float* zw, int32_t* mw, int32_t ns, int32_t nt, int32_t ihwind,
-            WordFile& isubg, WordFile& igrid, WordFile& imask, int32_t& ierr);
+// ns is not used. BandTallerThanBlock when the tier's band does not fit the
+// block or the row.
+[[nodiscard]] MincStatus ASSEMB(MincContext& ctx, int32_t nc, int32_t nr, float* z, int32_t* m,
+                                int32_t ncout, int32_t nmax, float* zw, int32_t* mw, int32_t ns,
+                                int32_t nt, int32_t ihwind, WordFile& isubg, WordFile& igrid,
+                                WordFile& imask);
 
 // Rows of the computation grid contributed by tier nt (1-based) of ntier
 // tiers: nr1 - 2 for the first, nr1 for middle tiers, the rest for the last.

@@ -10,9 +10,6 @@
 namespace minc {
 namespace {
 
-constexpr int32_t kRadWide = code(MincStatus::MaskWiderThanBuffer);
-constexpr int32_t kRadNoWindow = code(MincStatus::NoHalfWindow);
-
 // Half width h of the window from IWIND: IWIND div 2, one less when IWIND
 // is even, so the window 2h + 1 is odd.
 constexpr int32_t half_width(int32_t iwind) { return iwind / 2 - (iwind % 2 == 0 ? 1 : 0); }
@@ -38,18 +35,15 @@ void window_pass(WordFile& imask, int32_t imlen, int32_t nc, int32_t nr, int32_t
   const int32_t w = 2 * h + 1;
   // Deliberate: without a full window in either direction no node is tested.
   if (h < 0 || nc < w || nr < w) return;
-  int32_t err = 0;
   std::fill(msum, msum + nc, 0);
   for (int32_t k = 0; k < w; ++k) {
     int32_t* slot = mbuff + static_cast<ptrdiff_t>(k) * ncol;
-    ROWMSK(imask, imlen, nc, slot, k + 1, err);
-    if (err != 0) return;
+    if (!ROWMSK(imask, imlen, nc, slot, k + 1)) return;
     for (int32_t i = 0; i < nc; ++i) msum[i] += slot[i];
   }
   int32_t oldest = 0;  // slot of row r - h
   for (int32_t r = h + 1; r <= nr - h; ++r) {
-    ROWMSK(imask, imlen, nc, mout, r, err);
-    if (err != 0) return;
+    if (!ROWMSK(imask, imlen, nc, mout, r)) return;
     int32_t s = 0;
     for (int32_t i = 0; i < w - 1; ++i) s += msum[i];
     // Column c (1-based) is mout[c - 1]; the window spans columns c-h..c+h.
@@ -58,12 +52,11 @@ void window_pass(WordFile& imask, int32_t imlen, int32_t nc, int32_t nr, int32_t
       test(s, mout[c - 1]);
       s -= msum[c - h - 1];
     }
-    ROWDA(imask, imlen, nc, mout, 0, r, err);
+    ROWDA(imask, imlen, nc, mout, 0, r);
     if (r == nr - h || r + h + 1 > nr) break;
     int32_t* slot = mbuff + static_cast<ptrdiff_t>(oldest) * ncol;
     for (int32_t i = 0; i < nc; ++i) msum[i] -= slot[i];
-    ROWMSK(imask, imlen, nc, slot, r + h + 1, err);
-    if (err != 0) return;
+    if (!ROWMSK(imask, imlen, nc, slot, r + h + 1)) return;
     for (int32_t i = 0; i < nc; ++i) msum[i] += slot[i];
     oldest = oldest + 1 == w ? 0 : oldest + 1;
   }
@@ -136,43 +129,34 @@ class Outline {
 
 }  // namespace
 
-void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
-            int32_t* msum, int32_t* mout, int32_t& ierr) {
+MincStatus RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind,
+                  int32_t* mbuff, int32_t* msum, int32_t* mout) {
   (void)np;
-  ierr = 0;
   int32_t nc = 0, nr = 0;
-  if (!mask_size(imask, nc, nr)) return;
+  if (!mask_size(imask, nc, nr)) return MincStatus::Ok;
   const int32_t h = half_width(iwind);
-  if (ncol < nc) {
-    ierr = kRadWide;
-    return;
-  }
-  if (h <= 0) {
-    ierr = kRadNoWindow;
-    return;
-  }
+  if (ncol < nc) return MincStatus::MaskWiderThanBuffer;
+  if (h <= 0) return MincStatus::NoHalfWindow;
   // A data node alone in its window is no data node.
   window_pass(imask, imlen, nc, nr, ncol, h, mbuff, msum, mout, [](int32_t s, int32_t& m) {
     if (s <= 1 && m != 0) m = 0;
   });
+  return MincStatus::Ok;
 }
 
-void RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
-            int32_t* msum, int32_t* mout, int32_t& ierr) {
-  ierr = 0;
+MincStatus RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind,
+                  int32_t* mbuff, int32_t* msum, int32_t* mout) {
   int32_t nc = 0, nr = 0;
-  if (!mask_size(imask, nc, nr)) return;
+  if (!mask_size(imask, nc, nr)) return MincStatus::Ok;
   const int32_t h = half_width(iwind);
   // Deliberate: a mask wider than the row buffers is refused as in RADREM.
-  if (ncol < nc) {
-    ierr = kRadWide;
-    return;
-  }
+  if (ncol < nc) return MincStatus::MaskWiderThanBuffer;
   const int32_t w = 2 * h + 1;
   int32_t npmin = np <= 0 ? 1 : std::min(np, w * w);
   window_pass(imask, imlen, nc, nr, ncol, h, mbuff, msum, mout, [npmin](int32_t s, int32_t& m) {
     if (s >= npmin && m == 0) m = 2;
   });
+  return MincStatus::Ok;
 }
 
 void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t iwind,
@@ -194,7 +178,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
   auto ud1 = [&](int32_t i) -> int32_t& { return udind[2 * static_cast<ptrdiff_t>(i - 1)]; };
   auto ud2 = [&](int32_t i) -> int32_t& { return udind[2 * static_cast<ptrdiff_t>(i - 1) + 1]; };
 
-  // 1. Extents of the data nodes; data within E nodes of the inner edge of
+  // Extents of the data nodes; data within E nodes of the inner edge of
   // the margin run the extent to the mask edge.
   for (int32_t j = 1; j <= nr; ++j) {
     lr1(j) = nc + 1;
@@ -204,10 +188,8 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     ud1(i) = nr + 1;
     ud2(i) = 0;
   }
-  int32_t err = 0;
   for (int32_t j = rs; j <= re; ++j) {
-    ROWMSK(imask, imlen, nc, mout, j, err);
-    if (err != 0) return;
+    if (!ROWMSK(imask, imlen, nc, mout, j)) return;
     for (int32_t i = cs; i <= ce; ++i) {
       if (mout[i - 1] != 1) continue;
       if (i < lr1(j)) lr1(j) = static_cast<float>(i - h) < e ? 1 : i;
@@ -217,7 +199,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     }
   }
 
-  // 2. Outline, side by side, smoothed as it grows.
+  // Outline, side by side, smoothed as it grows.
   Outline ol(mbuff, maxbuf);
   ol.begin_side(0);
   for (int32_t i = 1; i <= nc; ++i)
@@ -237,7 +219,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     if (lr2(j) >= lr1(j)) ol.append(3, lr1(j), j, h);
   ol.end_side(3);
 
-  // 3. Widening: between outline points at most h apart the extent follows
+  // Widening: between outline points at most h apart the extent follows
   // the chord, bent outward by the window's circle; a gap wider than h cuts
   // the positions in between off entirely.
   //   side 0 bottom: UDIND(1, column), min, gap NR + 1
@@ -297,10 +279,9 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
     if (last >= first) ext(ol.pos(side, last)) = ol.val(side, last);
   }
 
-  // 4. Clip: nodes of the scan range outside either extent are not covered.
+  // Clip: nodes of the scan range outside either extent are not covered.
   for (int32_t j = rs; j <= re; ++j) {
-    ROWMSK(imask, imlen, nc, mout, j, err);
-    if (err != 0) continue;
+    if (!ROWMSK(imask, imlen, nc, mout, j)) continue;
     bool changed = false;
     for (int32_t i = cs; i <= ce; ++i) {
       const bool inside = ud1(i) <= j && j <= ud2(i) && lr1(j) <= i && i <= lr2(j);
@@ -309,7 +290,7 @@ void RADCLP(WordFile& imask, int32_t imlen, int32_t ncol, int32_t nrow, int32_t 
         changed = true;
       }
     }
-    if (changed) ROWDA(imask, imlen, nc, mout, 0, j, err);
+    if (changed) ROWDA(imask, imlen, nc, mout, 0, j);
   }
 }
 
@@ -319,9 +300,8 @@ void TEMPLAT(int32_t istart, int32_t jstart, int32_t iflag, float dval, WordFile
   const int32_t ioff = istart - 1, joff = jstart - 1;
   const int32_t iend = nc + ioff, jend = nr + joff;
   if (nrm < jend || ncm < iend || jstart <= 0 || istart <= 0) return;
-  int32_t err = 0;
   for (int32_t j = 1; j <= nr; ++j) {
-    ROWDA(imask, imlen, ncm, m, 1, joff + j, err);
+    ROWDA(imask, imlen, ncm, m, 1, joff + j);
     const size_t got = igrid.read_words(z, nc);
     // Deliberate: grid values missing from a short row file are null.
     std::fill(z + std::min(got, static_cast<size_t>(std::max(nc, 0))), z + std::max(nc, 0), dval);
@@ -332,7 +312,7 @@ void TEMPLAT(int32_t istart, int32_t jstart, int32_t iflag, float dval, WordFile
   }
 }
 
-int32_t blank_beyond_radius(MincContext& ctx, const EngineVariant& v) {
+MincStatus blank_beyond_radius(MincContext& ctx, const EngineVariant& v) {
   const int32_t mxcq = ctx.qparm.MXCQ, mxrq = ctx.qparm.MXRQ;
   const int32_t iwind = ctx.own.IWIND;
   const int32_t imlen = ctx.iorecl.IMLEN;
@@ -348,17 +328,16 @@ int32_t blank_beyond_radius(MincContext& ctx, const EngineVariant& v) {
     return spare.data();
   };
 
-  int32_t ierr = 0;
   {
     const int32_t iwindw = 2 * half_width(iwind) + 1;
     int32_t* w = area((static_cast<int64_t>(iwindw) + 2) * mxcq);
     int32_t* mbuff = w;
     int32_t* msum = w + static_cast<ptrdiff_t>(iwindw) * mxcq;
     int32_t* mout = msum + mxcq;
-    RADREM(ctx.nlparm.NPMIN, imask, imlen, mxcq, iwind, mbuff, msum, mout, ierr);
-    if (ierr < 0) return ierr;
-    RADMSK(ctx.nlparm.NPMIN, imask, imlen, mxcq, iwind, mbuff, msum, mout, ierr);
-    if (ierr < 0) return ierr;
+    MincStatus s = RADREM(ctx.nlparm.NPMIN, imask, imlen, mxcq, iwind, mbuff, msum, mout);
+    if (s == MincStatus::Ok)
+      s = RADMSK(ctx.nlparm.NPMIN, imask, imlen, mxcq, iwind, mbuff, msum, mout);
+    if (s != MincStatus::Ok) return s;
   }
   {
     // Deliberate: the outline list holds 2 (MXCQ + MXRQ) points, every
@@ -374,7 +353,7 @@ int32_t blank_beyond_radius(MincContext& ctx, const EngineVariant& v) {
   }
 
   ctx.iodev.IGRID.seek(0);
-  if (!create_named(ctx.iodev.ITEMP, ctx.own.FTEMP, kTempName)) return code(MincStatus::FileFailed);
+  if (!create_named(ctx.iodev.ITEMP, ctx.own.FTEMP, kTempName)) return MincStatus::FileFailed;
   {
     const int32_t nco = ctx.nlparm.NCO, nro = ctx.nlparm.NRO;
     const int64_t words = static_cast<int64_t>(mxcq) + nco;
@@ -394,8 +373,8 @@ int32_t blank_beyond_radius(MincContext& ctx, const EngineVariant& v) {
     TEMPLAT(start, start, 0, ctx.gparm.DVAL, imask, imlen, m, mxcq, mxrq, ctx.iodev.IGRID, z, nco,
             nro, ctx.iodev.ITEMP);
   }
-  if (!imask.close()) return code(MincStatus::FileFailed);
-  return 0;
+  if (!imask.close()) return MincStatus::FileFailed;
+  return MincStatus::Ok;
 }
 
 }  // namespace minc

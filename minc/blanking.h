@@ -15,20 +15,22 @@
 #include "minc/context.h"
 #include "minc/engine_variant.h"
 #include "minc/scratch.h"
+#include "minc/status.h"
 
 namespace minc {
 
-// RADREM(NP, IMASK, NCOL, IWIND, MBUFF, MSUM, MOUT, IERR). MBUFF holds
-// IWINDW rows of NCOL integers, MSUM and MOUT one row each. IERR = -1013
-// when the mask is wider than NCOL, -1014 when the window has no half width.
-void RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
-            int32_t* msum, int32_t* mout, int32_t& ierr);
+// RADREM(NP, IMASK, NCOL, IWIND, MBUFF, MSUM, MOUT). MBUFF holds IWINDW
+// rows of NCOL integers, MSUM and MOUT one row each. MaskWiderThanBuffer
+// when the mask is wider than NCOL, NoHalfWindow when the window has no half
+// width.
+[[nodiscard]] MincStatus RADREM(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol,
+                                int32_t iwind, int32_t* mbuff, int32_t* msum, int32_t* mout);
 
 // RADMSK: same arguments; covers (2) every empty node whose window holds at
-// least NP (1..IWINDW^2) data values. IERR = -1013 when the mask is wider
-// than NCOL.
-void RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol, int32_t iwind, int32_t* mbuff,
-            int32_t* msum, int32_t* mout, int32_t& ierr);
+// least NP (1..IWINDW^2) data values. MaskWiderThanBuffer when the mask is
+// wider than NCOL.
+[[nodiscard]] MincStatus RADMSK(int32_t np, WordFile& imask, int32_t imlen, int32_t ncol,
+                                int32_t iwind, int32_t* mbuff, int32_t* msum, int32_t* mout);
 
 // RADCLP(IMASK, NCOL, NROW, IWIND, MAXBUF, MOUT, LRIND, UDIND, MBUFF).
 // MOUT one row of NCOL; LRIND 2 x NROW; UDIND 2 x NCOL; MBUFF 2 x MAXBUF,
@@ -49,8 +51,8 @@ void TEMPLAT(int32_t istart, int32_t jstart, int32_t iflag, float dval, WordFile
 // MINC's blanking step (IHWIND > 0): RADREM, RADMSK, RADCLP on the mask,
 // then IGRID rewound, "~minctm.tmp" created as ITEMP (name in FTEMP), the
 // blanked rows written to it by TEMPLAT, and IMASK closed. Work areas are
-// views of WORK where they fit. Returns IERR: 0, the failure of RADREM or
-// RADMSK, or FileFailed when "~minctm.tmp" cannot be made.
-[[nodiscard]] int32_t blank_beyond_radius(MincContext& ctx, const EngineVariant& v);
+// views of WORK where they fit. Returns Ok, the failure of RADREM or RADMSK,
+// or FileFailed when "~minctm.tmp" cannot be made or the mask not closed.
+[[nodiscard]] MincStatus blank_beyond_radius(MincContext& ctx, const EngineVariant& v);
 
 }  // namespace minc

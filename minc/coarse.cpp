@@ -54,12 +54,11 @@ CoarseSize coarse_spacing(int32_t mgu, int32_t ngu, int32_t max_nodes) {
 }
 
 template <const EngineVariant& V>
-void REJONL(MincContext& ctx, float /*xo*/, float /*yo*/, float /*del*/, int32_t /*iglog*/,
-            float* xyz, int32_t npb3, int32_t& ierr) {
+MincStatus REJONL(MincContext& ctx, float /*xo*/, float /*yo*/, float /*del*/, int32_t /*iglog*/,
+                  float* xyz, int32_t npb3) {
   const GPARM& g = ctx.gparm;
   RGNL& rg = ctx.rgnl;
   const SolverViews sv = solver_views<V>(ctx);
-  ierr = 0;
 
   const int32_t mgu = (g.NSEC - 1) * (g.NC - g.LAPOVR) + g.NC - 1;
   const int32_t ngu = (g.NTIER - 1) * (g.NR - g.LAPOVR) + g.NR - 1;
@@ -91,18 +90,12 @@ void REJONL(MincContext& ctx, float /*xo*/, float /*yo*/, float /*del*/, int32_t
       // damaged link cannot loop forever.
       int32_t followed = 0;
       while (next > 0) {
-        if (iadr < 1 || iadr > maxrec || ++followed > maxrec) {
-          ierr = code(MincStatus::BadChainRecord);
-          return;
-        }
+        if (iadr < 1 || iadr > maxrec || ++followed > maxrec) return MincStatus::BadChainRecord;
         int32_t np = 0;
         read_point_record(lurand, irlen, iadr, npb3, next, np, xyz);
         iadr = next;
         if (np <= 0) continue;
-        if (np > V.points_per_record) {
-          ierr = code(MincStatus::TooManyPoints);
-          return;
-        }
+        if (np > V.points_per_record) return MincStatus::TooManyPoints;
         // Deliberate: a count never reads past the record's own words.
         np = std::min(np, npb3 / 3);
         // Keep the points of this block's share of the overlap, in coarse units.
@@ -128,35 +121,35 @@ void REJONL(MincContext& ctx, float /*xo*/, float /*yo*/, float /*del*/, int32_t
   BWTS(1, V.coarse_weight, 0.0f, rg.MC, rg.MR, rg.RG, sv.iqd, sv.b);
   // The scratch line holds MR values; the ZG view of the work area is idle
   // while the coarse grid is solved (the coarse grid may exceed 900 rows).
-  GRIDR(rg.MC, rg.MR, rg.RG, sv.zg, g.DVAL, ierr);
-  if (ierr < 0) return;
+  const MincStatus filled = GRIDR(rg.MC, rg.MR, rg.RG, sv.zg, g.DVAL);
+  if (filled != MincStatus::Ok) return filled;
   float eps1 = 0.0f, dn1 = 0.0f;
   int32_t ni = 0;
   CURVMN(rg.RG, sv.iqd, sv.b, rg.MC, rg.MR, g.EPSM, 30, eps1, dn1, ni, ctx.persist.ICONV);
   rg.IRXO = 1 - 2 * rg.MDEL;
   rg.IRYO = 1 - 2 * rg.MDEL;
+  return MincStatus::Ok;
 }
 
-template void REJONL<kKelvaneEngine>(MincContext&, float, float, float, int32_t, float*, int32_t,
-                                     int32_t&);
-template void REJONL<kTorrinEngine>(MincContext&, float, float, float, int32_t, float*, int32_t,
-                                    int32_t&);
+template MincStatus REJONL<kKelvaneEngine>(MincContext&, float, float, float, int32_t, float*,
+                                           int32_t);
+template MincStatus REJONL<kTorrinEngine>(MincContext&, float, float, float, int32_t, float*,
+                                          int32_t);
 
 template <const EngineVariant& V>
-void ZGINT(MincContext& ctx, float bxo, float byo, int32_t& ierr) {
+MincStatus ZGINT(MincContext& ctx, float bxo, float byo) {
   const RGNL& rg = ctx.rgnl;
   const SolverViews sv = solver_views<V>(ctx);
   const CoarseGrid cg{rg.MDEL, rg.MC, rg.MR, rg.IRXO, rg.IRYO, rg.RG};
-  zgint_kernel(cg, bxo, byo, ctx.gparm.NC, ctx.gparm.NR, ctx.gparm.DVAL, sv.zg, sv.max_nodes, sv.b,
-               6 * sv.max_nodes, ierr);
+  return zgint_kernel(cg, bxo, byo, ctx.gparm.NC, ctx.gparm.NR, ctx.gparm.DVAL, sv.zg, sv.max_nodes,
+                      sv.b, 6 * sv.max_nodes);
 }
 
-template void ZGINT<kKelvaneEngine>(MincContext&, float, float, int32_t&);
-template void ZGINT<kTorrinEngine>(MincContext&, float, float, int32_t&);
+template MincStatus ZGINT<kKelvaneEngine>(MincContext&, float, float);
+template MincStatus ZGINT<kTorrinEngine>(MincContext&, float, float);
 
-void zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc, int32_t nr, float dval,
-                  float* zg, int32_t zg_cap, float* patch, int32_t patch_cap, int32_t& ierr) {
-  ierr = 0;
+MincStatus zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc, int32_t nr,
+                        float dval, float* zg, int32_t zg_cap, float* patch, int32_t patch_cap) {
   const int32_t ibx = static_cast<int32_t>(bxo + 0.001f);
   const int32_t iby = static_cast<int32_t>(byo + 0.001f);
   const int32_t igxs = ibx + 1, igys = iby + 1;
@@ -165,22 +158,14 @@ void zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc, int32_
   const int32_t irys = (igys - cg.iryo) / cg.mdel + 1;
   const int32_t irxe = (igxe - cg.irxo) / cg.mdel + 1;
   const int32_t irye = (igye - cg.iryo) / cg.mdel + 1;
-  if (irxs < 2 || irxe > cg.mc - 2) {
-    ierr = code(MincStatus::CoarseOutsideX);
-    return;
-  }
-  if (irys < 2 || irye > cg.mr - 2) {
-    ierr = code(MincStatus::CoarseOutsideY);
-    return;
-  }
+  if (irxs < 2 || irxe > cg.mc - 2) return MincStatus::CoarseOutsideX;
+  if (irys < 2 || irye > cg.mr - 2) return MincStatus::CoarseOutsideY;
   const int32_t ncb = (irxe - irxs + 1) * cg.mdel + 1;
   const int32_t nrb = (irye - irys + 1) * cg.mdel + 1;
   // Deliberate: the cell values also have to fit where they are built.
   if (static_cast<int64_t>(ncb) * nrb > patch_cap ||
-      static_cast<int64_t>(cg.mdel + 1) * (cg.mdel + 1) > zg_cap) {
-    ierr = code(MincStatus::PatchTooLarge);
-    return;
-  }
+      static_cast<int64_t>(cg.mdel + 1) * (cg.mdel + 1) > zg_cap)
+    return MincStatus::PatchTooLarge;
   std::fill(patch, patch + ncb * nrb, dval);
 
   float* cell = zg;  // one cell's values, built at the start of ZG
@@ -191,32 +176,24 @@ void zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc, int32_
       // The cells of the last column and row also produce their far edge.
       const int32_t nint = (ir == irxe || jr == irye) ? cg.mdel + 1 : cg.mdel;
       CELL3(nint, cg.mdel, ir, jr, cg.mc, cg.rg, cell);
-      INSERT(ib, jb, cell, nint, nint, patch, ncb, nrb, ierr);
-      if (ierr < 0) return;
+      const MincStatus fits = INSERT(ib, jb, cell, nint, nint, patch, ncb, nrb);
+      if (fits != MincStatus::Ok) return fits;
       ib = ib + cg.mdel;
     }
     jb = jb + cg.mdel;
   }
 
-  if (static_cast<int64_t>(nc) * nr > zg_cap) {
-    ierr = code(MincStatus::PatchTooLarge);
-    return;
-  }
+  if (static_cast<int64_t>(nc) * nr > zg_cap) return MincStatus::PatchTooLarge;
   std::fill(zg, zg + nc * nr, dval);
   const int32_t izgs = igxs + 1 - ((irxs - 1) * cg.mdel + cg.irxo);
   const int32_t jzgs = igys + 1 - ((irys - 1) * cg.mdel + cg.iryo);
-  if (izgs < 1 || jzgs < 1) {
-    ierr = code(MincStatus::BlockBeforePatch);
-    return;
-  }
-  if (ncb < nc + izgs - 1 || nrb < nr + jzgs - 1) {
-    ierr = code(MincStatus::BlockBeyondPatch);
-    return;
-  }
+  if (izgs < 1 || jzgs < 1) return MincStatus::BlockBeforePatch;
+  if (ncb < nc + izgs - 1 || nrb < nr + jzgs - 1) return MincStatus::BlockBeyondPatch;
   for (int32_t j = 1; j <= nr; ++j) {
     const float* src = patch + node_index(izgs, jzgs + j - 1, ncb);
     std::copy(src, src + nc, zg + node_index(1, j, nc));
   }
+  return MincStatus::Ok;
 }
 
 void CELL3(int32_t nint, int32_t nsub, int32_t igx, int32_t igy, int32_t nc, const float* zg,
@@ -247,20 +224,15 @@ void CELL3(int32_t nint, int32_t nsub, int32_t igx, int32_t igy, int32_t nc, con
   }
 }
 
-void INSERT(int32_t ib, int32_t jb, const float* a, int32_t ma, int32_t na, float* b, int32_t mb,
-            int32_t nb, int32_t& ierr) {
-  ierr = 0;
-  if (mb < ma + ib - 1) ierr = 1;
-  if (nb < na + jb - 1) ierr = ierr + 10;
+MincStatus INSERT(int32_t ib, int32_t jb, const float* a, int32_t ma, int32_t na, float* b,
+                  int32_t mb, int32_t nb) {
   // Deliberate: a start before the first column or row does not fit either.
-  if (ierr != 0 || ib < 1 || jb < 1) {
-    ierr = code(MincStatus::CellDoesNotFit);
-    return;
-  }
+  if (mb < ma + ib - 1 || nb < na + jb - 1 || ib < 1 || jb < 1) return MincStatus::CellDoesNotFit;
   for (int32_t j = 1; j <= na; ++j) {
     const float* src = a + (j - 1) * ma;
     std::copy(src, src + ma, b + node_index(ib, jb + j - 1, mb));
   }
+  return MincStatus::Ok;
 }
 
 void PLUGM(int32_t n, float* z, float dv) {
@@ -284,10 +256,9 @@ void PLUGM(int32_t n, float* z, float dv) {
   }
 }
 
-void GRIDR(int32_t nc, int32_t nr, float* zg, float* wz, float dval, int32_t& ierr) {
-  ierr = 0;
+MincStatus GRIDR(int32_t nc, int32_t nr, float* zg, float* wz, float dval) {
   const int32_t nn = nc * nr;
-  if (std::find(zg, zg + nn, dval) == zg + nn) return;
+  if (std::find(zg, zg + nn, dval) == zg + nn) return MincStatus::Ok;
 
   // Window passes: fill the nulls of the lattice of every fourth node from
   // node 5 with the mean of their window (3, then 7, then 9 repeatedly).
@@ -338,7 +309,7 @@ void GRIDR(int32_t nc, int32_t nr, float* zg, float* wz, float dval, int32_t& ie
   }
 
   // Columns without any value take the mean of all values.
-  if (std::find(zg, zg + nn, dval) == zg + nn) return;
+  if (std::find(zg, zg + nn, dval) == zg + nn) return MincStatus::Ok;
   float sum = 0.0f;
   int32_t count = 0;
   for (int32_t n = 0; n < nn; ++n) {
@@ -347,13 +318,11 @@ void GRIDR(int32_t nc, int32_t nr, float* zg, float* wz, float dval, int32_t& ie
       ++count;
     }
   }
-  if (count == 0) {
-    ierr = code(MincStatus::GridAllNull);
-    return;
-  }
+  if (count == 0) return MincStatus::GridAllNull;
   const float mean = sum / static_cast<float>(count);
   for (int32_t n = 0; n < nn; ++n)
     if (zg[n] == dval) zg[n] = mean;
+  return MincStatus::Ok;
 }
 
 }  // namespace minc

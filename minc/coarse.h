@@ -8,6 +8,7 @@
 
 #include "minc/context.h"
 #include "minc/engine_variant.h"
+#include "minc/status.h"
 
 namespace minc {
 
@@ -38,13 +39,13 @@ struct CoarseSize {
 // Solves the coarse grid (RGNL) from the records of "~mincir.tmp". xo, yo, del
 // and iglog are not used; xyz (NPB3 reals at least) is the record buffer.
 template <const EngineVariant& V>
-void REJONL(MincContext& ctx, float xo, float yo, float del, int32_t iglog, float* xyz,
-            int32_t npb3, int32_t& ierr);
+[[nodiscard]] MincStatus REJONL(MincContext& ctx, float xo, float yo, float del, int32_t iglog,
+                                float* xyz, int32_t npb3);
 
 // The starting grid of the block at offset (bxo, byo) of the bordered block
 // grid, interpolated from the coarse grid, into ZG of the work area.
 template <const EngineVariant& V>
-void ZGINT(MincContext& ctx, float bxo, float byo, int32_t& ierr);
+[[nodiscard]] MincStatus ZGINT(MincContext& ctx, float bxo, float byo);
 
 // The coarse grid as ZGINT reads it.
 struct CoarseGrid {
@@ -54,8 +55,9 @@ struct CoarseGrid {
 
 // ZGINT on explicit arrays: zg holds zg_cap reals (the block grid, and the
 // cell values while the patch is built), patch holds patch_cap reals.
-void zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc, int32_t nr, float dval,
-                  float* zg, int32_t zg_cap, float* patch, int32_t patch_cap, int32_t& ierr);
+[[nodiscard]] MincStatus zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc,
+                                      int32_t nr, float dval, float* zg, int32_t zg_cap,
+                                      float* patch, int32_t patch_cap);
 
 // Bicubic values of coarse cell (igx, igy) of zg (nc columns) at steps of
 // 1/nsub: nint x nint values into zint, row by row.
@@ -63,13 +65,13 @@ void CELL3(int32_t nint, int32_t nsub, int32_t igx, int32_t igy, int32_t nc, con
            float* zint);
 
 // Copies the ma x na array a into the mb x nb array b with a(1, 1) on
-// b(ib, jb); -1011 and nothing copied when it does not fit.
-void INSERT(int32_t ib, int32_t jb, const float* a, int32_t ma, int32_t na, float* b, int32_t mb,
-            int32_t nb, int32_t& ierr);
+// b(ib, jb); CellDoesNotFit and nothing copied when it does not fit.
+[[nodiscard]] MincStatus INSERT(int32_t ib, int32_t jb, const float* a, int32_t ma, int32_t na,
+                                float* b, int32_t mb, int32_t nb);
 
 // Fills the nulls (== dval) of the nc x nr grid zg; wz is a scratch line of
-// nr reals. -1010 when the grid holds no value at all.
-void GRIDR(int32_t nc, int32_t nr, float* zg, float* wz, float dval, int32_t& ierr);
+// nr reals. GridAllNull when the grid holds no value at all.
+[[nodiscard]] MincStatus GRIDR(int32_t nc, int32_t nr, float* zg, float* wz, float dval);
 
 // Fills the nulls (== dv) of the line z of n reals: ends take the nearest
 // value, gaps a linear ramp between their neighbours.

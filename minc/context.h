@@ -144,7 +144,7 @@ MincContext& context() {
   return context_of(V);
 }
 
-// Step 1 of a call: fresh (closed) handles, blank name buffers, WORK, LOCA,
+// The start of every call: fresh (closed) handles, blank name buffers, WORK, LOCA,
 // IOFF, ZL, ZB, XYZ, RG cleared, every block at its defaults, NPB3 = 1350,
 // RADMAX = 0. `persist` is kept.
 void reset_for_call(MincContext& ctx);

@@ -1,7 +1,9 @@
 #include "minc/dataload.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "minc/status.h"
 
 namespace minc {
@@ -74,13 +76,6 @@ class PointReader {
   float yorig_c_ = 0.0f;
 };
 
-// trunc toward zero, bounded (the arguments are bounded by the range tests).
-int32_t trunc_block(float v) {
-  if (v >= 1.0e9f) return 1000000000;
-  if (v <= -1.0e9f) return -1000000000;
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 void RNGDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, float* za, int32_t nz,
@@ -102,8 +97,9 @@ void RNGDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, float* za
   }
 }
 
-void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand, float del,
-            float xo, float yo, int32_t npb3, float* za, int32_t nz, int32_t iglog, int32_t& ierr) {
+MincStatus SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand,
+                  float del, float xo, float yo, int32_t npb3, float* za, int32_t nz,
+                  int32_t iglog) {
   const GPARM& g = ctx.gparm;
   float* work = ctx.array.work();
   int32_t* loca = ctx.contn1.LOCA;
@@ -120,14 +116,9 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
   const bool one_tier = g.NR - g.LAPOVR < 1;
   if (nsec < 1 || ntier < 1 || nblk > kBlockTableSize || npb3 < 3 || npb3 > kXyzSize ||
       static_cast<int64_t>(nblk) * npb3 > v.work_words || (one_section && nsec > 1) ||
-      (one_tier && ntier > 1)) {
-    ierr = code(MincStatus::NoLayout);
-    return;
-  }
-  if (ctx.fmt.IZCHAN < 1 || ctx.fmt.IZCHAN > nz || nz > kZaSize) {
-    ierr = code(MincStatus::BadChannel);
-    return;
-  }
+      (one_tier && ntier > 1))
+    return MincStatus::NoLayout;
+  if (ctx.fmt.IZCHAN < 1 || ctx.fmt.IZCHAN > nz || nz > kZaSize) return MincStatus::BadChannel;
   const int32_t irlen = npb3 + 2;
 
   // Accepted range and block geometry, in the order of their definitions.
@@ -202,8 +193,11 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
     y = rdel * y + y2;
     const float bx = dux * x;
     const float by = duy * y;
-    int32_t ibx = one_section ? 1 : trunc_block(xlmt + bx);
-    int32_t iby = one_tier ? 1 : trunc_block(ylmt + by);
+    // A block index beyond the last block, or before the first, is replaced
+    // below, and its fraction is not used; bounding it first keeps ibx - 1
+    // in the integer range.
+    int32_t ibx = one_section ? 1 : std::clamp(suite::trunc_saturated(xlmt + bx), 0, nsec + 1);
+    int32_t iby = one_tier ? 1 : std::clamp(suite::trunc_saturated(ylmt + by), 0, ntier + 1);
     float tstx = one_section ? 1.0f : bx - static_cast<float>(ibx - 1);
     float tsty = one_tier ? 1.0f : by - static_cast<float>(iby - 1);
     if (ibx > nsec) {
@@ -229,7 +223,7 @@ void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile&
     WRBLK2(lurand, irlen, ioff[b - 1], 0, (loca[b - 1] - 1) / 3, npb3,
            work + static_cast<ptrdiff_t>(b - 1) * npb3);
   }
-  if (ic < 1) ierr = code(MincStatus::NoDataInGrid);
+  return ic < 1 ? MincStatus::NoDataInGrid : MincStatus::Ok;
 }
 
 }  // namespace minc

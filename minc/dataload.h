@@ -6,6 +6,7 @@
 
 #include "minc/context.h"
 #include "minc/engine_variant.h"
+#include "minc/status.h"
 
 namespace minc {
 
@@ -15,8 +16,9 @@ void RNGDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, float* za
 
 // SEQDAT: filter the points, convert them to node coordinates of the bordered
 // block grid with origin (XO, YO), and write the block chains through WRBLK2.
-// Sets MAXREC; IERR = -1002 when no point was accepted.
-void SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata, WordFile& lurand, float del,
-            float xo, float yo, int32_t npb3, float* za, int32_t nz, int32_t iglog, int32_t& ierr);
+// Sets MAXREC; NoDataInGrid when no point was accepted.
+[[nodiscard]] MincStatus SEQDAT(const EngineVariant& v, MincContext& ctx, WordFile& idata,
+                                WordFile& lurand, float del, float xo, float yo, int32_t npb3,
+                                float* za, int32_t nz, int32_t iglog);
 
 }  // namespace minc

@@ -7,16 +7,21 @@
 
 #include <cstdint>
 
+#include "gridout/grid_variant.h"
+
 namespace minc {
 
+// Every field but the name, the grid writer's description and the sizes has
+// kelvane's value as its default.
 struct EngineVariant {
   const char* name;
-  int32_t work_words;         // size of the work area WORK
-  int32_t max_blocks;         // tiling limit, beyond it IERR = -2
-  int32_t points_per_record;  // data points in one record of "~mincir.tmp"
-  int32_t nim;                // iteration limit
-  bool one_cell_size;         // MINC takes one cell size DELI (19 arguments)
-  bool reopen_log;            // the run log is reopened for each block line
+  const gridout::GridVariant& grid;  // the grid writer's and GEOROT's differences, file names
+  int32_t work_words;                // size of the work area WORK
+  int32_t max_blocks;                // tiling limit, beyond it TooManyBlocks
+  int32_t points_per_record;         // data points in one record of "~mincir.tmp"
+  int32_t nim;                       // iteration limit
+  bool one_cell_size = false;        // MINC takes one cell size DELI (19 arguments)
+  bool reopen_log = false;           // the run log is reopened for each block line
   // The other differences, each next to its kin. The work area, block limit
   // and points per record above also set the half-window reduction, NPB3
   // and the outline budget MAXBUF.
@@ -31,18 +36,40 @@ struct EngineVariant {
   float ratio_max = 2.5f;
   bool fixed_point_log = false;  // run-log numbers in plain fixed-point / integer format, all in
                                  // columns 17-28 (y origin too), the rotation angle in 18-29
-  bool nul_only_names = false;   // file names must end with a NUL (else rejected / default)
   // SEQDAT/RNGDAT divide by the cell size first (rotation centre in cell
   // units); SEQDAT tests the null after the range.
   bool scale_before_rotation = false;
-  bool geoout_nohead_header = false;  // GEOOUT: one spacing, NOHEAD != 0 drops the header, rows
-                                      // always reversed; GEOROT reads and writes files that way
-  bool georot_nearest = false;  // GEOROT takes the node value, rows from the top, half a spacing up
 };
 
-inline constexpr EngineVariant kKelvaneEngine{"kelvane", 256000, 900, 450, 120, false, false};
-inline constexpr EngineVariant kTorrinEngine{"torrin", 128000, 600,  100,  20,   true, true,
-                                             0.001f,   false,  0.5f, 1.0f, true, 600,  1000,
-                                             0.3333f,  3.0f,   true, true, true, true, true};
+inline constexpr EngineVariant kKelvaneEngine{
+    .name = "kelvane",
+    .grid = gridout::kKelvaneGrid,
+    .work_words = 256000,
+    .max_blocks = 900,
+    .points_per_record = 450,
+    .nim = 120,
+};
+
+inline constexpr EngineVariant kTorrinEngine{
+    .name = "torrin",
+    .grid = gridout::kTorrinGrid,
+    .work_words = 128000,
+    .max_blocks = 600,
+    .points_per_record = 100,
+    .nim = 20,
+    .one_cell_size = true,
+    .reopen_log = true,
+    .assign_nudge = 0.001f,
+    .assign_half_down = false,
+    .coarse_weight = 0.5f,
+    .block_slope = 1.0f,
+    .short_iter_log = true,
+    .nsave = 600,
+    .prtish_nb_start = 1000,
+    .ratio_min = 0.3333f,
+    .ratio_max = 3.0f,
+    .fixed_point_log = true,
+    .scale_before_rotation = true,
+};
 
 }  // namespace minc

@@ -14,7 +14,7 @@
 namespace minc::exported {
 
 // MINC with the cell sizes given (the earlier build passes DELI twice).
-// Deliberate: a null reference argument is refused as -1000, the status of
+// Deliberate: a null reference argument is refused as BadDataName, the status of
 // unusable call arguments, instead of being dereferenced.
 template <const EngineVariant& V>
 void minc_entry(const char* outfil, int32_t outfil_len, const float* xoi, const float* yoi,
@@ -30,27 +30,27 @@ void minc_entry(const char* outfil, int32_t outfil_len, const float* xoi, const 
     *ierr = code(MincStatus::BadDataName);
     return;
   }
-  MincArgs a;
-  a.outfil = outfil;
-  a.outfil_len = outfil_len;
-  a.xoi = *xoi;
-  a.yoi = *yoi;
-  a.delxi = *delxi;
-  a.delyi = *delyi;
-  a.nci = *nci;
-  a.nri = *nri;
-  a.radiusi = *radiusi;
-  a.datfil = datfil;
-  a.datfil_len = datfil_len;
-  a.izchani = *izchani;
-  a.dvali = *dvali;
-  a.maxchn = *maxchn;
-  a.iglog = *iglog;
-  a.nohead = *nohead;
-  a.datmin = datmin;
-  a.datmax = datmax;
-  a.grdrot = *grdrot;
-  *ierr = minc_run<V>(a);
+  *ierr = minc_run(V, {
+                          .outfil = outfil,
+                          .outfil_len = outfil_len,
+                          .xoi = *xoi,
+                          .yoi = *yoi,
+                          .delxi = *delxi,
+                          .delyi = *delyi,
+                          .nci = *nci,
+                          .nri = *nri,
+                          .radiusi = *radiusi,
+                          .datfil = datfil,
+                          .datfil_len = datfil_len,
+                          .izchani = *izchani,
+                          .dvali = *dvali,
+                          .maxchn = *maxchn,
+                          .iglog = *iglog,
+                          .nohead = *nohead,
+                          .datmin = datmin,
+                          .datmax = datmax,
+                          .grdrot = *grdrot,
+                      });
 }
 
 // GEOROT, 28 words. No status: a null argument or a failure inside leaves
@@ -70,36 +70,37 @@ void georot_entry(const char* infile, int32_t infile_len, const char* outfil, in
                         xorold, yorold, xscale, yscale, nohead, dval,   datmin, datmax};
   for (const void* p : args)
     if (p == nullptr) return;
-  gridout::GeorotArgs a;
-  a.infile = infile;
-  a.infile_len = infile_len;
-  a.outfil = outfil;
-  a.outfil_len = outfil_len;
-  a.delxi = *delxi;
-  a.delyi = *delyi;
-  a.xi = *xi;
-  a.yi = *yi;
-  a.nci = *nci;
-  a.nri = *nri;
-  a.delxo = *delxo;
-  a.delyo = *delyo;
-  a.xo = *xo;
-  a.yo = *yo;
-  a.nco = *nco;
-  a.nro = *nro;
-  a.rotang = *rotang;
-  a.xornew = *xornew;
-  a.yornew = *yornew;
-  a.xorold = *xorold;
-  a.yorold = *yorold;
-  a.xscale = *xscale;
-  a.yscale = *yscale;
-  a.nohead = *nohead;
-  a.dval = *dval;
-  a.datmin = *datmin;
-  a.datmax = *datmax;
+  const gridout::GeorotArgs a{
+      .infile = infile,
+      .infile_len = infile_len,
+      .outfil = outfil,
+      .outfil_len = outfil_len,
+      .delxi = *delxi,
+      .delyi = *delyi,
+      .xi = *xi,
+      .yi = *yi,
+      .nci = *nci,
+      .nri = *nri,
+      .delxo = *delxo,
+      .delyo = *delyo,
+      .xo = *xo,
+      .yo = *yo,
+      .nco = *nco,
+      .nro = *nro,
+      .rotang = *rotang,
+      .xornew = *xornew,
+      .yornew = *yornew,
+      .xorold = *xorold,
+      .yorold = *yorold,
+      .xscale = *xscale,
+      .yscale = *yscale,
+      .nohead = *nohead,
+      .dval = *dval,
+      .datmin = *datmin,
+      .datmax = *datmax,
+  };
   try {
-    (void)gridout::GEOROT(V, a);
+    (void)gridout::GEOROT(V.grid, a);
   } catch (...) {
     // Nothing crosses the C boundary.
   }

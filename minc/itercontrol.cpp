@@ -124,24 +124,22 @@ void PADROW(int32_t nrow, int32_t& jrow, WordFile& imask, int32_t imlen, int32_t
   std::fill(m, m + nc, 0);
   for (int32_t k = 0; k < nrow; ++k) {
     jrow = jrow + 1;
-    int32_t ierr = 0;
-    ROWDA(imask, imlen, nc, m, 0, jrow, ierr);
+    ROWDA(imask, imlen, nc, m, 0, jrow);
   }
 }
 
 template <const EngineVariant& V>
-void ICONTL(MincContext& ctx, int32_t ns, int32_t nt, int32_t ihwind, float bxo, float byo,
-            float* xyz, int32_t npb3, int32_t& ierr) {
+MincStatus ICONTL(MincContext& ctx, int32_t ns, int32_t nt, int32_t ihwind, float bxo, float byo,
+                  float* xyz, int32_t npb3) {
   const GPARM& g = ctx.gparm;
   const SolverViews sv = solver_views<V>(ctx);
-  ierr = 0;
   const int32_t nc = g.NC;
   const int32_t nr = g.NR;
   const int32_t nn = std::min(nc * nr, sv.max_nodes);
   std::fill(sv.iqd, sv.iqd + nn, 0);
 
-  ZGINT<V>(ctx, bxo, byo, ierr);
-  if (ierr < 0) return;
+  const MincStatus started = ZGINT<V>(ctx, bxo, byo);
+  if (started != MincStatus::Ok) return started;
 
   const float slope = g.SLOPE;
   const float binit = slope == 0.0f ? 1.0f : 0.0f;
@@ -172,8 +170,8 @@ void ICONTL(MincContext& ctx, int32_t ns, int32_t nt, int32_t ihwind, float bxo,
   if (has_data) BWTS(0, slope, binit, nc, nr, sv.zg, sv.iqd, sv.b);
   if (ihwind > 0) WRBLK(ctx.iodev.ISUBG, ctx.iorecl.ISLEN, g.NSEC + ns, nn, sv.iqd);
   CONTIN(ctx.contn1, ns, nt, nc, nr, sv.zg, sv.iqd);
-  GRIDR(nc, nr, sv.zg, ctx.contn1.ZL, g.DVAL, ierr);
-  if (ierr != 0) return;
+  const MincStatus filled = GRIDR(nc, nr, sv.zg, ctx.contn1.ZL, g.DVAL);
+  if (filled != MincStatus::Ok) return filled;
 
   float eps1 = 0.0f, dn1 = 0.0f;
   int32_t ni = 0;
@@ -183,16 +181,16 @@ void ICONTL(MincContext& ctx, int32_t ns, int32_t nt, int32_t ihwind, float bxo,
   char line[80];
   const int32_t n = iter_figures_line(V, nt, ns, eps1, dn1, ni, line);
   append_log<V>(ctx, line, n);
+  return MincStatus::Ok;
 }
 
 template <const EngineVariant& V>
-void PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* zg, int32_t npb3,
-            float* xyz, int32_t& ierr) {
+MincStatus PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* zg,
+                  int32_t npb3, float* xyz) {
   const GPARM& g = ctx.gparm;
   const int32_t ihwind = ctx.qparm.IHWIND;
   const int32_t mxcq = ctx.qparm.MXCQ;
   int32_t* ntot = ctx.assem.NTOT;
-  ierr = 0;
   ntot[0] = ntot[1] = 0;
   const int32_t nc = g.NC;
   const int32_t nr = g.NR;
@@ -202,10 +200,8 @@ void PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* z
   // A block narrower than the overlap is fine when it has no such neighbour.
   if (ng != nc * nr || ng > V.work_words / 8 || kStrip * nc > kBlockTableSize ||
       kStrip * nr > kBlockTableSize || (g.NSEC > 1 && (nc - g.LAPOVR < 1 || g.LAPOVR < kStrip)) ||
-      (g.NTIER > 1 && (nr - g.LAPOVR < 1 || g.LAPOVR < kStrip)) || nco < 1) {
-    ierr = code(MincStatus::PatchTooLarge);
-    return;
-  }
+      (g.NTIER > 1 && (nr - g.LAPOVR < 1 || g.LAPOVR < kStrip)) || nco < 1)
+    return MincStatus::PatchTooLarge;
   const int32_t maxg = (V.work_words - ng) / nco;
   const int32_t nbot = kStrip * nc;
   const float dx = static_cast<float>(nc - g.LAPOVR);
@@ -234,8 +230,8 @@ void PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* z
         const float* src = zg + (nr - g.LAPOVR) * nc;
         std::copy(src, src + nbot, ctx.contn1.ZB);
       }
-      ICONTL<V>(ctx, i, j, ihwind, bxo, byo, xyz, npb3, ierr);
-      if (ierr < 0) return;
+      const MincStatus solved = ICONTL<V>(ctx, i, j, ihwind, bxo, byo, xyz, npb3);
+      if (solved != MincStatus::Ok) return solved;
       if (i < g.NSEC) {
         // The left strip for the next section: columns NC - LAPOVR + 1 .. + 3.
         for (int32_t r = 1; r <= nr; ++r)
@@ -244,26 +240,25 @@ void PCONTL(MincContext& ctx, int32_t nco, int32_t /*nro*/, int32_t ng, float* z
       }
       bxo = bxo + dx;
     }
-    ASSEMB(ctx, nc, nr, zg, iwork, nco, maxg, zg + ng, iwork + ng, g.NSEC, j, 0, ctx.iodev.ISUBG,
-           ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
-    if (ierr < 0) return;
-    if (ihwind > 0) {
-      ASSEMB(ctx, nc, nr, zg, iwork, mxcq, maxq, zg + ng, iwork + ng, g.NSEC, j, ihwind,
-             ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
-      if (ierr < 0) return;
-    }
+    MincStatus tier = ASSEMB(ctx, nc, nr, zg, iwork, nco, maxg, zg + ng, iwork + ng, g.NSEC, j, 0,
+                             ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK);
+    if (tier == MincStatus::Ok && ihwind > 0)
+      tier = ASSEMB(ctx, nc, nr, zg, iwork, mxcq, maxq, zg + ng, iwork + ng, g.NSEC, j, ihwind,
+                    ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK);
+    if (tier != MincStatus::Ok) return tier;
     byo = byo + dy;
   }
   if (ihwind > 0) PADROW(ihwind, ntot[1], ctx.iodev.IMASK, ctx.iorecl.IMLEN, mxcq, iwork);
+  return MincStatus::Ok;
 }
 
-template void PCONTL<kKelvaneEngine>(MincContext&, int32_t, int32_t, int32_t, float*, int32_t,
-                                     float*, int32_t&);
-template void PCONTL<kTorrinEngine>(MincContext&, int32_t, int32_t, int32_t, float*, int32_t,
-                                    float*, int32_t&);
-template void ICONTL<kKelvaneEngine>(MincContext&, int32_t, int32_t, int32_t, float, float, float*,
-                                     int32_t, int32_t&);
-template void ICONTL<kTorrinEngine>(MincContext&, int32_t, int32_t, int32_t, float, float, float*,
-                                    int32_t, int32_t&);
+template MincStatus PCONTL<kKelvaneEngine>(MincContext&, int32_t, int32_t, int32_t, float*, int32_t,
+                                           float*);
+template MincStatus PCONTL<kTorrinEngine>(MincContext&, int32_t, int32_t, int32_t, float*, int32_t,
+                                          float*);
+template MincStatus ICONTL<kKelvaneEngine>(MincContext&, int32_t, int32_t, int32_t, float, float,
+                                           float*, int32_t);
+template MincStatus ICONTL<kTorrinEngine>(MincContext&, int32_t, int32_t, int32_t, float, float,
+                                          float*, int32_t);
 
 }  // namespace minc

@@ -8,19 +8,20 @@
 
 #include "minc/context.h"
 #include "minc/engine_variant.h"
+#include "minc/status.h"
 
 namespace minc {
 
 // PCONTL: every block of the layout in ctx; ng = NC * NR. zg is the work
 // area, xyz the point buffer.
 template <const EngineVariant& V>
-void PCONTL(MincContext& ctx, int32_t nco, int32_t nro, int32_t ng, float* zg, int32_t npb3,
-            float* xyz, int32_t& ierr);
+[[nodiscard]] MincStatus PCONTL(MincContext& ctx, int32_t nco, int32_t nro, int32_t ng, float* zg,
+                                int32_t npb3, float* xyz);
 
 // ICONTL: one block (section ns, tier nt) at offset (bxo, byo).
 template <const EngineVariant& V>
-void ICONTL(MincContext& ctx, int32_t ns, int32_t nt, int32_t ihwind, float bxo, float byo,
-            float* xyz, int32_t npb3, int32_t& ierr);
+[[nodiscard]] MincStatus ICONTL(MincContext& ctx, int32_t ns, int32_t nt, int32_t ihwind, float bxo,
+                                float byo, float* xyz, int32_t npb3);
 
 // CONTIN: imposes the left (ZL) and bottom (ZB) overlap strips on the block
 // held in zg / iqd: columns or rows 1 and 2 fixed, 3 started from the strip.

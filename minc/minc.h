@@ -33,25 +33,21 @@ struct MincArgs {
   float grdrot = 0.0f;      // lattice rotation, degrees
 };
 
-// One MINC call with the engine of variant V; returns IERR (0 or negative,
-// see MincStatus). Prints nothing; an exception inside becomes FileFailed.
-// Every scratch file the call created is deleted before it returns.
-template <const EngineVariant& V>
-[[nodiscard]] int32_t minc_run(const MincArgs& args);
-
-extern template int32_t minc_run<kKelvaneEngine>(const MincArgs&);
-extern template int32_t minc_run<kTorrinEngine>(const MincArgs&);
+// One MINC call with the engine of variant v (kKelvaneEngine or
+// kTorrinEngine); returns IERR (0 or negative, see MincStatus). Prints
+// nothing; an exception inside becomes FileFailed. Every scratch file the
+// call created is deleted before it returns.
+[[nodiscard]] int32_t minc_run(const EngineVariant& v, const MincArgs& args);
 
 // Rotation normalisation: GRDROT modulo 360 folded into [-45, 45] degrees;
 // below 2 degrees in magnitude it becomes 0 (no rotation).
 [[nodiscard]] float normalise_rotation(float grdrot);
 
-// Data file name rule: the characters before a NUL at position >= 2; else,
-// unless nul_only, the buffer without trailing blanks when that leaves at
-// least 2 characters. Returns false when the name is unusable.
+// The data file a name buffer names (suite::buffer_name). Returns false when
+// it names none.
 [[nodiscard]] bool data_name(const char* buf, int32_t len, bool nul_only, std::string& name);
-// Output name rule: as data_name, falling back to "outfile.grd"; the result
-// is written into `out` followed by one NUL, the rest blank.
+// The grid file a name buffer names, else "outfile.grd", written into `out`
+// followed by one NUL, the rest blank.
 void output_name(const char* buf, int32_t len, bool nul_only, std::array<char, kOutNameLen>& out);
 
 }  // namespace minc

@@ -1,32 +1,22 @@
 #include "minc/scratch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
+
+#include "common/namebuf.h"
 
 namespace minc {
 
 void blank_name(NameBuf& buf) { buf.fill(' '); }
 
-void set_name(NameBuf& buf, const char* name) {
-  buf.fill(' ');
-  const size_t n = std::min(std::strlen(name), buf.size() - 1);
-  std::memcpy(buf.data(), name, n);
-  buf[n] = '\0';
-}
+void set_name(NameBuf& buf, const char* name) { suite::fill_name_buffer(buf, name); }
 
 bool name_blank(const NameBuf& buf) {
   return std::all_of(buf.begin(), buf.end(), [](char c) { return c == ' '; });
 }
 
-std::string name_of(const char* buf, int32_t len) {
-  if (buf == nullptr || len <= 0) return {};
-  const auto n = static_cast<size_t>(len);
-  const void* nul = std::memchr(buf, '\0', n);
-  if (nul != nullptr) return std::string(buf, static_cast<const char*>(nul));
-  size_t end = n;
-  while (end > 0 && buf[end - 1] == ' ') --end;
-  return std::string(buf, end);
+std::string name_of(const NameBuf& buf) {
+  return std::string(suite::buffer_text({buf.data(), buf.size()}));
 }
 
 bool create_named(WordFile& file, NameBuf& buf, const char* name) {
@@ -36,9 +26,7 @@ bool create_named(WordFile& file, NameBuf& buf, const char* name) {
 
 void ROWIO(WordFile& igrid, int32_t n, const float* z) { igrid.write_words(z, n); }
 
-void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, int32_t irow,
-           int32_t& ierr) {
-  ierr = 0;
+void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, int32_t irow) {
   imask.seek(static_cast<int64_t>(irow) * imlen * 4);
   if (iop == 0) {
     imask.write_word(int32_t{0});
@@ -50,14 +38,13 @@ void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, 
   }
 }
 
-void ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow, int32_t& ierr) {
-  ierr = 0;
+bool ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow) {
   imask.seek(static_cast<int64_t>(irow) * imlen * 4);
   int32_t dummy = 0;
   const size_t got0 = imask.read_words(&dummy, 1);
   const size_t got = imask.read_words(mask, n);
   // Deliberate: a short read counts as a failed read, so no stale mask is used.
-  if (got0 != 1 || got != static_cast<size_t>(std::max(n, 0))) ierr = 1;
+  return got0 == 1 && got == static_cast<size_t>(std::max(n, 0));
 }
 
 void WRBLK(WordFile& isubg, int32_t islen, int32_t loc, int32_t n, const float* m) {

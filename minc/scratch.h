@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "gridout/wordfile.h"
+#include "common/wordfile.h"
 
 namespace minc {
 
-using gridout::delete_file;
-using gridout::WordFile;
+using suite::delete_file;
+using suite::WordFile;
 
 inline constexpr const char* kLogName = "minc.log";
 inline constexpr const char* kGridName = "~mincgr.tmp";  // grid rows
@@ -27,10 +27,8 @@ using NameBuf = std::array<char, 80>;
 void blank_name(NameBuf& buf);
 void set_name(NameBuf& buf, const char* name);
 [[nodiscard]] bool name_blank(const NameBuf& buf);
-// The name held in a buffer: the characters before the first NUL, else
-// the buffer without trailing blanks.
-[[nodiscard]] std::string name_of(const char* buf, int32_t len);
-[[nodiscard]] inline std::string name_of(const NameBuf& buf) { return name_of(buf.data(), 80); }
+// The name held in a buffer (suite::buffer_text).
+[[nodiscard]] std::string name_of(const NameBuf& buf);
 
 // Set the name buffer and create (or truncate) the file. False on failure.
 bool create_named(WordFile& file, NameBuf& buf, const char* name);
@@ -38,14 +36,14 @@ bool create_named(WordFile& file, NameBuf& buf, const char* name);
 // ROWIO: write N reals of Z at the current position of IGRID.
 void ROWIO(WordFile& igrid, int32_t n, const float* z);
 
-// ROWDA: IERR = 0; seek to IROW*IMLEN*4; IOP = 0: write a 0 word, then N
-// words of IZ; IOP != 0: read one word (discarded), then N words into IZ.
-void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, int32_t irow,
-           int32_t& ierr);
+// ROWDA: seek to IROW*IMLEN*4; IOP = 0: write a 0 word, then N words of IZ;
+// IOP != 0: read one word (discarded), then N words into IZ. A failed
+// transfer is remembered by the file.
+void ROWDA(WordFile& imask, int32_t imlen, int32_t n, int32_t* iz, int32_t iop, int32_t irow);
 
-// ROWMSK: IERR = 0; seek to IROW*IMLEN*4; read one word (discarded), then N
-// words into MASK. IERR = 1 when the read fails or comes back short.
-void ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow, int32_t& ierr);
+// ROWMSK: seek to IROW*IMLEN*4; read one word (discarded), then N words into
+// MASK. False when the read fails or comes back short.
+[[nodiscard]] bool ROWMSK(WordFile& imask, int32_t imlen, int32_t n, int32_t* mask, int32_t irow);
 
 // WRBLK: seek to (LOC - 1)*ISLEN*4; write N words of M (reals or flags).
 void WRBLK(WordFile& isubg, int32_t islen, int32_t loc, int32_t n, const float* m);

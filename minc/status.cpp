@@ -1,5 +1,7 @@
 #include "minc/status.h"
 
+#include <ostream>
+
 namespace minc {
 
 const char* describe(int32_t ierr) {
@@ -44,6 +46,10 @@ const char* describe(int32_t ierr) {
       return "channel count or channel number out of range";
   }
   return "unknown status";
+}
+
+std::ostream& operator<<(std::ostream& os, MincStatus s) {
+  return os << code(s) << " (" << describe(s) << ")";
 }
 
 }  // namespace minc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace minc {
 
@@ -23,7 +24,8 @@ enum class MincStatus : int32_t {
   BandTallerThanBlock = -1012,  // ASSEMB
   MaskWiderThanBuffer = -1013,  // RADREM
   NoHalfWindow = -1014,         // RADREM
-  // Deliberate: codes of our own, outside the engine's historic range.
+  // Deliberate: the checks this engine adds (every file operation, the
+  // channel range), with codes of their own beyond the stages' range.
   FileFailed = -1100,  // a create/open/seek/read/write/close of a file failed
   BadChannel = -1101,  // MAXCHN outside 1..256 or IZCHANI outside 1..MAXCHN
 };
@@ -33,5 +35,8 @@ enum class MincStatus : int32_t {
 // One short English line naming the condition of a status code (any int32).
 [[nodiscard]] const char* describe(int32_t ierr);
 [[nodiscard]] inline const char* describe(MincStatus s) { return describe(code(s)); }
+
+// The code and its line, e.g. "-1001 (no block layout fits)".
+std::ostream& operator<<(std::ostream& os, MincStatus s);
 
 }  // namespace minc

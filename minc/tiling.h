@@ -4,18 +4,20 @@
 #include <cstdint>
 
 #include "minc/engine_variant.h"
+#include "minc/status.h"
 
 namespace minc {
 
 // PRTISH: cut an MC x MR grid into NSEC x NTIER blocks of NC x NR nodes
-// overlapping by LAP. On failure MERR = -1001 and NSEC = 0 (NC, NR, NTIER
-// untouched). NB starts at nb_start; admissible NC/NR in [ratio_min, ratio_max].
-void PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr,
-            int32_t& nsec, int32_t& ntier, int32_t lap, int32_t& merr, int32_t nb_start,
-            float ratio_min, float ratio_max);
+// overlapping by LAP, the fewest blocks below nb_start whose shape NC / NR
+// lies in [ratio_min, ratio_max]. When none fits: NoLayout and NSEC = 0 (NC,
+// NR, NTIER untouched).
+[[nodiscard]] MincStatus PRTISH(int32_t nwrk, int32_t nsave, int32_t mc, int32_t mr, int32_t& nc,
+                                int32_t& nr, int32_t& nsec, int32_t& ntier, int32_t lap,
+                                int32_t nb_start, float ratio_min, float ratio_max);
 // The variant's PRTISH (work words, NSAVE, NB start and ratios from V).
-void PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc, int32_t& nr, int32_t& nsec,
-            int32_t& ntier, int32_t lap, int32_t& merr);
+[[nodiscard]] MincStatus PRTISH(const EngineVariant& v, int32_t mc, int32_t mr, int32_t& nc,
+                                int32_t& nr, int32_t& nsec, int32_t& ntier, int32_t lap);
 
 struct HalfWindow {
   int32_t ihwind = 0;   // half window in nodes (never negative)

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "  before\r\n that file does not exist\r\n", ""},
                     StopCase{"torrin_stop_line", StopStyle::kTorrin, false,
                              "  before\r\nStop - Program terminated.\r\n", ""}),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
 
 TEST(RunTimeFailure, OneLineOnTheErrorStreamAndNonZeroStatus) {
   for (StopStyle style : {StopStyle::kStandard, StopStyle::kTorrin}) {

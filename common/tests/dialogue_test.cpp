@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                    7,
                    9,
                    "\r\n limits : "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DialogueNumbers, FirstValueAnswerReadsOneNumber) {
   CapturedConsole cc({}, " 12.5  ignored\n");
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       AnswerStyle::kFirstValue,
                       "run-time error: end of file during a read, unit 5, file stdin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DialogueNumbers, ReadNumberFromAnAnswer) {
   float v = 0.0f;

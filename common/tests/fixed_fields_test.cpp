@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"PE_tie_26_25", suite::field_1PE(26.25f, 9, 2), " 2.63E+01"},
         FieldCase{"A_padded", suite::field_A("abc", 5), "abc  "},
         FieldCase{"A_cut", suite::field_A("abcdef", 3), "abc"}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
 
 TEST(FixedLine, FieldsConcatenateWithoutLeadingBlank) {
   std::string line;

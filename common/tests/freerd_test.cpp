@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"mixed_list", "3 4 5\n1.0 2.0 3.0", "iiifff", {3, 4, 5, 1, 2, 3}},
         ReadCase{"crlf_line_end", "1 2\r\n3", "ff", {1, 2}, ReadStatus::kComplete, "3"},
         ReadCase{"tiny_real_underflows", "1e-50", "f", {0}}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 
 TEST(FreeRead, ArrayItemsTakeRepeatCounts) {
   std::istringstream in("12*50.0\n40*25.0 3*10.0\n");
@@ -223,16 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 2",
                  "fff",
                  suite::kEndOfFile,
-                 ReadStatus::kEndOfFile,
+                 ReadStatus::kEndOfInput,
                  {1, 2, -7}},
-        FailCase{"no_input", "", "f", suite::kEndOfFile, ReadStatus::kEndOfFile, {-7}},
+        FailCase{"no_input", "", "f", suite::kEndOfFile, ReadStatus::kEndOfInput, {-7}},
         FailCase{"blank_lines_only",
                  "\n  \n\t\n",
                  "f",
                  suite::kEndOfFile,
-                 ReadStatus::kEndOfFile,
+                 ReadStatus::kEndOfInput,
                  {-7}}),
-    [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailCase>& p) { return std::string(p.param.name); });
 
 TEST(FreeRead, TolerantCountsEntriesTaken) {
   std::istringstream in("1 2 3\n4 bad");
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"open_quote_runs_to_line_end", "'abc def", true, "abc def", nullptr},
         TokenCase{"crlf", "t\r\nnext", true, "t", "next"},
         TokenCase{"no_value_before_end", "\n\n", false, "old", nullptr}),
-    [](const testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TokenCase>& p) { return std::string(p.param.name); });
 
 TEST(FirstValueLength, LongValueIsCutAt80) {
   const std::string name(100, 'n');

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SkipCase{"two_columns", {40, 20}, 2, 1},
                     // Deliberate bound: decreasing to the last column stops at it.
                     SkipCase{"decreasing_to_the_end", {50, 40, 30, 20, 10}, 5, 4}),
-    [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SkipCase>& p) { return std::string(p.param.name); });
 
 class SkipFromBottom : public testing::TestWithParam<SkipCase> {};
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Deliberate bound: thickening up to the first layer stops there.
                     SkipCase{"increasing_from_the_top", {1, 2, 3, 4, 5}, 4, 3},
                     SkipCase{"three_layers", {1, 2, 3}, 2, 1}),
-    [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SkipCase>& p) { return std::string(p.param.name); });
 
 // A mesh of 6 columns (two widening on each side), 4 uniform rows and 5
 // layers with two thickening at the bottom.
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadMesh{"count_not_integer", "2.0 2 3\n", false, nullptr, suite::kBadNumber},
         BadMesh{"empty_file", "", true, nullptr, suite::kEndOfFile},
         BadMesh{"too_many_cells", "100000 100000 100000\n", false, nullptr, suite::kNoMemory}),
-    [](const testing::TestParamInfo<BadMesh>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadMesh>& p) { return std::string(p.param.name); });
 
 TEST(LoadMesh, OnePassTakesAnyPositiveCountsWhenAsked) {
   suite_test::TempDir dir("mesh", suite_test::kEnter);
@@ -265,16 +265,16 @@ TEST_F(ModelFile, ShortFileLeavesNullsAtTheEndOfTheFileOrder) {
   suite::load_model_converter(cc.con, suite::Answer("model.den"), model);
   EXPECT_EQ(model(1, 2, 2), 8.0f);
   EXPECT_EQ(model(2, 2, 1), 10.0f);
-  EXPECT_EQ(model(2, 2, 2), suite::kModelNull);
-  EXPECT_EQ(model(2, 2, 3), suite::kModelNull);
+  EXPECT_EQ(model(2, 2, 2), suite::kNull);
+  EXPECT_EQ(model(2, 2, 3), suite::kNull);
 }
 
 TEST_F(ModelFile, UnreadableValueEndsTheReadQuietly) {
   write_file("model.den", "1 2 3 4 x 6 7 8 9 10 11 12\n");
   suite::load_model_converter(cc.con, suite::Answer("model.den"), model);
   EXPECT_EQ(model(2, 1, 1), 4.0f);
-  EXPECT_EQ(model(2, 1, 2), suite::kModelNull);
-  EXPECT_EQ(model(2, 2, 3), suite::kModelNull);
+  EXPECT_EQ(model(2, 1, 2), suite::kNull);
+  EXPECT_EQ(model(2, 2, 3), suite::kNull);
 }
 
 TEST_F(ModelFile, SurplusValuesAreIgnored) {

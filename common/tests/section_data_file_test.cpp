@@ -85,6 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"MissingFolder", "no_such_dir/grddat.dat", false,
                                   suite::kCannotCreate},
                       FailureCase{"DeviceFull", "/dev/full", true, suite::kWriteFailed}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

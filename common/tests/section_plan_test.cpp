@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                      100.05f,
                      0.01f,
                      {100, 100.01f, 100.020004f, 100.030006f, 100.040009f, 100.050011f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct StallCase {
   const char* name;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"UnitReaching2To24", 16777200, 16777230, 1, 16777216},
                       StallCase{"NegativeIncrement", 0, 1000, -250, 0},
                       StallCase{"ZeroIncrement", 5, 5, 0, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionIncrement, UsesTheMagnitude) {
   EXPECT_EQ(suite::section_increment(-250.0f), 250.0f);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Not a number: 0/0, and boundaries that overflowed to infinity.
         CountCase{"ZeroOverZero", 0, 0, 0, kMin, 0},
         CountCase{"InfiniteSpan", kInf, kInf, 1, kMin, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GridAxis, RangeRoundedOutwardAndCounted) {
   const suite::GridAxis a = suite::grid_axis(1070, 1105, 4, suite::kTorrinCountOfNan);

@@ -190,7 +190,7 @@ TEST_P(KelvaneMinc, GridsNamedAndShapedBySection) {
     EXPECT_EQ(g.xo, c.xo);
     EXPECT_EQ(g.yo, c.yo);
     size_t finite = 0;
-    for (const float v : g.stored) finite += v != gridout::kNull ? 1 : 0;
+    for (const float v : g.stored) finite += v != suite::kNull ? 1 : 0;
     EXPECT_GT(finite, 0u) << name;
   }
   const ExampleModel sus;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                                4350,
                                7350,
                                last_z_section}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct NearestCase {
   const char* name;
@@ -296,7 +296,7 @@ TEST_P(KelvaneNearest, NodesTakeTheirModelCells) {
           v = sus(a, b, c.fixed);
           break;
       }
-      if (!(v > 0.0f)) v = gridout::kNull;
+      if (!(v > 0.0f)) v = suite::kNull;
       const float got = g.stored[static_cast<size_t>((row - 1) * c.nc + col - 1)];
       EXPECT_EQ(got, v) << "node (" << col << ", " << row << ")";
       distinct += got > 1000.0f ? 1 : 0;
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"Y", "y", "7512.5", "sect_7512.grd", 17, 13, 4350, 50, 10, y_col, y_row},
         // Elevation 212.5 lies in layer 6.
         NearestCase{"Z", "z", "212.5", "sect_212.grd", 17, 13, 4350, 7350, 6, y_col, z_row}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KelvaneRun, TraverseStationFileGridAndData) {
   const suite_test::RunResult r = run({"t", "4550", "7500", "90", "25", "trav", "0"});

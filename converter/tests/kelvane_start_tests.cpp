@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "  the gridding style flag must be 0 or 1\r\n", ""},
         Rejection{"style_negative", args9("x", "4400", "4600", "100", "25", "-1"),
                   "  the gridding style flag must be 0 or 1\r\n", ""}),
-    [](const testing::TestParamInfo<Rejection>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Rejection>& p) { return std::string(p.param.name); });
 
 // Accepted inputs and what the run holds afterwards.
 struct Accepted {
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"no_nearest_neighbour_for_traverse", args9("t", "4400", "7400", "30", "25", "1"),
                  4400, 7400, 30, "t", 0,
                  "  nearest neighbour is not available for traverse sections\r\n"}),
-    [](const testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Accepted>& p) { return std::string(p.param.name); });
 
 TEST_F(KelvaneStart, SusceptibilityByModelFileName) {
   struct Row {

@@ -35,7 +35,7 @@ struct NnCase {
 float expected_value(const NnCase& c, int32_t col, int32_t row) {
   const int32_t a = c.col_cells[static_cast<size_t>(col - 1)];
   const int32_t b = c.row_cells[static_cast<size_t>(row - 1)];
-  if (a == 0 || b == 0) return gridout::kNull;
+  if (a == 0 || b == 0) return suite::kNull;
   switch (c.order | 0x20) {  // lower case
     case 'x':
       return cell_value(c.fixed, a, b);  // column fixed; rows j, layers k
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, NnFill,
                                     {5, 6, 6, 0, 0},
                                     {0, 5, 5},
                                     4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(NnFillValues, OnlyPositiveValuesAreCopied) {
   const suite::Mesh m = section_test::example_mesh();
@@ -130,10 +130,10 @@ TEST(NnFillValues, OnlyPositiveValuesAreCopied) {
   std::vector<float> g;
   ASSERT_TRUE(nn_fill('x', 1160, {2080, 420, 40, 20, 4, 5}, m, sus, g));
   const auto at = [&](int32_t c, int32_t r) { return g[static_cast<size_t>((r - 1) * 4 + c - 1)]; };
-  EXPECT_EQ(at(2, 2), gridout::kNull);  // j 3, k 3
-  EXPECT_EQ(at(3, 3), gridout::kNull);  // j 4, k 2
-  EXPECT_EQ(at(4, 4), gridout::kNull);  // j 5, k 1
-  EXPECT_EQ(at(4, 5), gridout::kNull);  // j 5, k 1 (above the top)
+  EXPECT_EQ(at(2, 2), suite::kNull);  // j 3, k 3
+  EXPECT_EQ(at(3, 3), suite::kNull);  // j 4, k 2
+  EXPECT_EQ(at(4, 4), suite::kNull);  // j 5, k 1
+  EXPECT_EQ(at(4, 5), suite::kNull);  // j 5, k 1 (above the top)
   EXPECT_EQ(at(1, 1), cell_value(3, 2, 4));
 }
 
@@ -145,7 +145,7 @@ TEST(NnFillValues, AllNullSectionGivesAllNullGrid) {
   std::vector<float> g(3, 7.0f);  // stale content of an earlier section
   ASSERT_TRUE(nn_fill('x', 1160, {2080, 420, 40, 20, 4, 5}, m, sus, g));
   ASSERT_EQ(g.size(), 20u);
-  for (const float v : g) EXPECT_EQ(v, gridout::kNull);
+  for (const float v : g) EXPECT_EQ(v, suite::kNull);
 }
 
 TEST(NnFillSize, GridsBeyondTheEngineWorkAreaAreFilled) {

@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                     5,
                     1,
                     5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionDriverLoop, PositionsOutsideTheRangeAreSkippedSilently) {
   DriverRun r;
   r.run(1050, 1350, 50);
   std::vector<std::string> names;
-  for (const auto& c : r.calls) names.push_back(std::string(trim_right(c.outfil)));
+  for (const auto& c : r.calls) names.push_back(std::string(suite::buffer_text(c.outfil)));
   EXPECT_EQ(names, (std::vector<std::string>{"sect_1100.grd", "sect_1150.grd", "sect_1200.grd",
                                              "sect_1250.grd", "sect_1300.grd"}));
   EXPECT_EQ(suite_test::count_of(r.out(), " generating grid for "), 5);
@@ -241,7 +241,7 @@ TEST(SectionDriverData, AllNullSectionGivesNoMinimumCurvatureGrid) {
     for (int32_t k = 1; k <= r.mesh.MZ; ++k) r.sus(3, j, k) = -1.0e32f;
   r.run(1160, 1210, 50);
   ASSERT_EQ(r.calls.size(), 1u);  // the section at 1210 only
-  EXPECT_EQ(std::string(trim_right(r.calls[0].outfil)), "sect_1210.grd");
+  EXPECT_EQ(std::string(suite::buffer_text(r.calls[0].outfil)), "sect_1210.grd");
   EXPECT_EQ(suite_test::count_of(r.out(), " generating grid for "), 1);
   EXPECT_TRUE(r.err().empty());
 }
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Node (1, 1): easting 1100, northing 2080 -> cell (1, 1) of layer 2.
         NearestCase{
             "Z", "z", 470, "sect_470.grd", {1100, 2080, 50, 40, 5, 4}, cell_value(1, 1, 2)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionDriverNearestNull, AllNullSectionGivesAllNullGrid) {
   DriverRun r;
@@ -327,7 +327,7 @@ TEST(SectionDriverNearestNull, AllNullSectionGivesAllNullGrid) {
   r.run(1160, 1160, 50);
   const std::string bytes = r.dir.read("sect_1160.grd");
   ASSERT_EQ(bytes.size(), 512u + 4u * 20u);
-  for (const float v : suite_test::read_grid(bytes).stored) EXPECT_EQ(v, gridout::kNull);
+  for (const float v : suite_test::read_grid(bytes).stored) EXPECT_EQ(v, suite::kNull);
 }
 
 TEST(SectionDriverNearestNull, UnusableGridSizeIsReportedNotAllocated) {

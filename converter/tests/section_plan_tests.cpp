@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TwelveAndAHalf", "sect", 12.5f, "sect_12.grd"},
                       NameCase{"TrailingBlanksDropped", "out/sect   ", 480.0f, "out/sect_480.grd"},
                       NameCase{"LargeEasting", "e", 512345.9f, "e_512345.grd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionNameBuffer, NameNulAndBlanksToEightyBytes) {
   const std::string buf = name_buffer("sect_1250.grd");
@@ -58,7 +58,7 @@ TEST(SectionNameBuffer, LongNameKeepsItsEndAndTheNul) {
   ASSERT_EQ(buf.size(), 90u);
   EXPECT_EQ(buf.back(), '\0');
   EXPECT_EQ(
-      gridout::geoout_name(minc::kKelvaneEngine, buf.data(), static_cast<int32_t>(buf.size())),
+      gridout::geoout_name(gridout::kKelvaneGrid, buf.data(), static_cast<int32_t>(buf.size())),
       name);
   std::string data;
   ASSERT_TRUE(minc::data_name(buf.data(), static_cast<int32_t>(buf.size()), false, data));
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"XNearest", SectionOrder::kX, 40, 20, {2080, 420, 0, 0, 4, 5}},
                       GeometryCase{"YNearest", SectionOrder::kY, 50, 20, {1100, 420, 0, 0, 5, 5}},
                       GeometryCase{"ZNearest", SectionOrder::kZ, 50, 40, {1100, 2080, 0, 0, 5, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SectionOrderOf, FirstCharacterDecides) {
   EXPECT_EQ(section_order(suite::Answer("x")), SectionOrder::kX);

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // With pi rounded to single precision both fall just
                       // east of due south.
                       DirectionCase{"South", 180, 0, -1}, DirectionCase{"FullCircle", 360, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct StartCase {
   const char* name;
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"DiagonalOnFirstColumn", 45, 1150, 2150, 1125, 2125},
                       StartCase{"DiagonalClippedToFirstRow", 45, 1150, 2110, 1140, 2100},
                       StartCase{"SouthEastClippedToLastRow", 135, 1200, 2120, 1140, 2180}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct SampleCase {
   const char* name;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Lower left (3, 2): fx 0.2, fy 0.75.
         SampleCase{"SouthEast", 1185, 2130, 3, 3,
                    0.25f * (0.8f * 321 + 0.2f * 421) + 0.75f * (0.8f * 331 + 0.2f * 5000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TraverseSampleFallback, NullNeighbourGivesTheCellValue) {
   const suite::Mesh m = section_test::example_mesh();
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, TraverseWalk,
                                       "     140.0     500.0    1239.0    2081.0",
                                       {0, 20, 30, 90},
                                       16}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TraverseWalkText, FiveColumnLinesAndConsole) {
   DriverRun r;

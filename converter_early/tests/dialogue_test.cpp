@@ -13,6 +13,7 @@
 
 namespace {
 
+using torrin_test::MincCallRecord;
 using torrin_test::run_torrin;
 using torrin_test::RunResult;
 
@@ -86,7 +87,7 @@ std::vector<std::string> args8(const std::string& order, const std::string& star
   return {"mesh.txt", model, order, start, end, inc, cell, "sect"};
 }
 
-std::string name_of(const torrin::MincCall& c) { return c.outfil.substr(0, c.outfil.find('\0')); }
+std::string name_of(const MincCallRecord& c) { return c.outfil.substr(0, c.outfil.find('\0')); }
 
 // ---------------------------------------------------------------------------
 // A full run: console text and every MINC argument.
@@ -100,23 +101,23 @@ TEST_F(TorrinRun, XSectionsWithAllArguments) {
   ASSERT_EQ(r.calls.size(), 4u);
   const char* names[] = {"sect_70.grd", "sect_80.grd", "sect_90.grd", "sect_100.grd"};
   for (size_t n = 0; n < 4; ++n) {
-    const torrin::MincCall& c = r.calls[n];
+    const MincCallRecord& c = r.calls[n];
     EXPECT_EQ(name_of(c), names[n]);
     EXPECT_EQ(c.outfil.size(), 80u);
     EXPECT_EQ(c.datfil, std::string("grddat.dat") + '\0' + std::string(69, ' '));
-    EXPECT_EQ(c.YMIN, 1070.0f);
-    EXPECT_EQ(c.ZMIN, -30.0f);
-    EXPECT_EQ(c.GCELL, 5.0f);
-    EXPECT_EQ(c.NCOL, 7);
-    EXPECT_EQ(c.NROW, 7);
-    EXPECT_EQ(c.RADIUS, 50.0f);
-    EXPECT_EQ(c.IZCHAN, 1);
-    EXPECT_EQ(c.ZNULL, -99999.0f);
-    EXPECT_EQ(c.MAXCHN, 1);
-    EXPECT_EQ(c.IGLOG, 0);
-    EXPECT_EQ(c.NOHEAD, 0);
-    EXPECT_EQ(c.GRDROT, 0.0f);
-    EXPECT_EQ(c.IERM, 0);
+    EXPECT_EQ(c.args.xoi, 1070.0f);
+    EXPECT_EQ(c.args.yoi, -30.0f);
+    EXPECT_EQ(c.args.delxi, 5.0f);
+    EXPECT_EQ(c.args.delyi, 5.0f);
+    EXPECT_EQ(c.args.nci, 7);
+    EXPECT_EQ(c.args.nri, 7);
+    EXPECT_EQ(c.args.radiusi, 50.0f);
+    EXPECT_EQ(c.args.izchani, 1);
+    EXPECT_EQ(c.args.dvali, -99999.0f);
+    EXPECT_EQ(c.args.maxchn, 1);
+    EXPECT_EQ(c.args.iglog, 0);
+    EXPECT_EQ(c.args.nohead, 0);
+    EXPECT_EQ(c.args.grdrot, 0.0f);
     // Rows 4..7 by layers 1..4 of the section's column.
     EXPECT_EQ(r.data[n].size(), 16u * 12u);
   }
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"blank_is_z", args8(" ", "-25", "-25", "1"), {"sect_-25.grd"}},
         // Two positions truncating alike name the same grid.
         LoopCase{"same_name", args8("z", "-0.5", "0", "0.5"), {"sect_0.grd", "sect_0.grd"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TorrinRun, DataAreCellsOverZeroForEveryModel) {
   // Layer 1 negative and row 4 zero: an x section keeps rows 5..7 by
@@ -193,7 +194,7 @@ TEST_F(TorrinRun, SusceptibilityScalingOnlyForMagNames) {
   const RunResult mag = run_torrin(args8("x", "75", "75", "1", "5", "model_mag.den"));
   ASSERT_EQ(mag.calls.size(), 1u);
   EXPECT_FLOAT_EQ(suite_test::read_floats(mag.data[0])[2], 1.0f + 4 + 4 + 1);
-  EXPECT_EQ(mag.calls[0].IGLOG, 0);
+  EXPECT_EQ(mag.calls[0].args.iglog, 0);
   // "sus" in the name does not count in torrin.
   std::filesystem::copy_file("model_mag.den", "model_sus.den");
   const RunResult sus = run_torrin(args8("x", "75", "75", "1", "5", "model_sus.den"));
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         // single precision is refused instead of looping for ever.
         RejectCase{"stalled_position", args8("x", "70", "100", "0.000001"), "",
                    free_line({" the section position stops advancing at", 70.0f}) + kStopLine}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TorrinRun, RangeTouchingTheMeshPasses) {
   // End at the low end of the x range: the interval overlaps in one point.
@@ -367,6 +368,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"bad_mesh.txt"},
                  "",
                  "run-time error: end of file during a read, unit 10, file bad_mesh.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

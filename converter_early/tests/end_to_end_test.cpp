@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     7375.0,
                     {3, 4, 5, 6},
                     {9, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
 // The run log of the last section in torrin's layout: parameter lines of 30

@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                                4375.0,
                                7375.0,
                                true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Widths that never stop shrinking: the search ends at the array end
         // and the range stays inside the arrays.
         SkipCase{"never_stops", {50, 40, 30, 20, 10}, {1, 2, 4, 8, 16}, 4, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TorrinMesh, RangeEndsTwoColumnsShortOfTheCore) {
   const suite::Mesh m = torrin_test::make_mesh(torrin_test::small_shape());
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LocateCase{"z_bottom_end", Order::kZ, -30.0f, 3},
                       LocateCase{"z_below_range", Order::kZ, -30.5f, 0},
                       LocateCase{"z_above_top", Order::kZ, 0.1f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
 // Data points: cells over 0.0 only, torrin's index ranges, loop order.
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractCase{"y", Order::kY, 5, 12, {75.0f, -5.0f, 4501.0f}, {105.0f, -35.0f, 7504.0f}},
         // Columns outer, rows inner; row 5 of layer 2 is 0.0.
         ExtractCase{"z", Order::kZ, 2, 12, {75.0f, 1075.0f, 4402.0f}, {105.0f, 1105.0f, 7702.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TorrinExtract, UnwritableDataFileIsARunFailure) {
   suite_test::TempDir dir("torrin", suite_test::kEnter);
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"x", Order::kX, 4.0f, {1068.0f, 1108.0f, -28.0f, 0.0f, 11, 8, 50.0f}},
         GridCase{"y", Order::kY, 3.0f, {69.0f, 102.0f, -27.0f, 0.0f, 12, 10, 50.0f}},
         GridCase{"z", Order::kZ, 7.0f, {70.0f, 105.0f, 1064.0f, 1106.0f, 6, 7, 50.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
 // Grid names.

@@ -82,12 +82,20 @@ suite::Model make_model(const suite::Mesh& m, F value) {
   return sus;
 }
 
+// One MINC call of torrin: its arguments (the pointers cleared) and the two
+// name buffers.
+struct MincCallRecord {
+  minc::MincArgs args;
+  std::string outfil;  // the whole grid name buffer
+  std::string datfil;  // the whole data name buffer
+};
+
 // One run of torrin's main routine.
 struct RunResult {
   int status = -1;
   std::string out, err;
-  std::vector<torrin::MincCall> calls;  // the MINC calls, in order
-  std::vector<std::string> data;        // "grddat.dat" as each call saw it
+  std::vector<MincCallRecord> calls;  // the MINC calls, in order
+  std::vector<std::string> data;      // "grddat.dat" as each call saw it
 };
 
 inline RunResult run_torrin(const std::vector<std::string>& args, const std::string& input = "",
@@ -96,7 +104,11 @@ inline RunResult run_torrin(const std::vector<std::string>& args, const std::str
   std::ostringstream out, err;
   suite::Console con(in, out, err, args, suite::StopStyle::kTorrin);
   RunResult r;
-  r.status = torrin::run(con, [&](torrin::MincCall& c) {
+  r.status = torrin::run(con, [&](const minc::MincArgs& a) {
+    MincCallRecord c{a, std::string(a.outfil, static_cast<size_t>(a.outfil_len)),
+                     std::string(a.datfil, static_cast<size_t>(a.datfil_len))};
+    c.args.outfil = c.args.datfil = nullptr;
+    c.args.datmin = c.args.datmax = nullptr;
     r.calls.push_back(c);
     r.data.push_back(suite_test::read_file(suite::kSectionDataFile));
     return status_of_call;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "gridout/grid_header.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -14,8 +15,8 @@
 namespace gridout {
 namespace {
 
-using minc::kKelvaneEngine;
-using minc::kTorrinEngine;
+using suite::kNull;
+using suite::WordFile;
 using suite_test::read_bytes;
 using suite_test::word_at;
 
@@ -27,7 +28,7 @@ struct Written {
   std::vector<unsigned char> bytes;
 };
 
-template <const minc::EngineVariant& V>
+template <const GridVariant& V>
 Written write_memory(const std::vector<float>& g, int32_t nc, int32_t nr, int32_t iglog,
                      int32_t nohead, float dval = kDval, const std::string& name = "out.grd") {
   Written w;
@@ -50,7 +51,7 @@ std::vector<float> row_values(const std::vector<unsigned char>& b, size_t start,
 TEST(Geoout, HeaderBytesOfA3x2Grid) {
   suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
-  const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, 1);
+  const Written w = write_memory<kKelvaneGrid>(g, 3, 2, 1, 1);
   ASSERT_TRUE(w.ok);
   ASSERT_EQ(w.bytes.size(), 536u);
   const auto& b = w.bytes;
@@ -85,7 +86,7 @@ TEST(Geoout, RowOrderFollowsNohead) {
   suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
   for (int32_t nohead : {0, 2, -1}) {
-    const Written w = write_memory<kKelvaneEngine>(g, 3, 2, 1, nohead);
+    const Written w = write_memory<kKelvaneGrid>(g, 3, 2, 1, nohead);
     ASSERT_EQ(w.bytes.size(), 536u);
     EXPECT_EQ(word_at<int32_t>(w.bytes, kOffRowOrder), -2);
     EXPECT_EQ(word_at<double>(w.bytes, kOffYo), static_cast<double>(200.5f));  // still YO
@@ -107,7 +108,7 @@ class GeooutValues : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(GeooutValues, NullsLogarithmsAndLimits) {
   suite_test::TempDir box{"gridout", suite_test::kEnter};
   const ValueCase& c = GetParam();
-  const Written w = write_memory<kKelvaneEngine>(c.grid, 2, 2, c.iglog, 1);
+  const Written w = write_memory<kKelvaneGrid>(c.grid, 2, 2, c.iglog, 1);
   ASSERT_TRUE(w.ok);
   std::vector<float> got = row_values(w.bytes, kGridHeaderBytes, 2, 0);
   const std::vector<float> r2 = row_values(w.bytes, kGridHeaderBytes, 2, 1);
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::pow(kE, -1.0f), kNull, kNull, kNull},
                   std::pow(kE, -1.0f),
                   std::pow(kE, -1.0f)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
   suite_test::TempDir box{"gridout", suite_test::kEnter};
@@ -167,11 +168,11 @@ TEST(Geoout, GridFromARowFileMatchesTheGridFromMemory) {
   rows.seek(20);  // the writer positions the file at its start itself
   float mn = 0, mx = 0;
   std::vector<float> z(4);
-  ASSERT_TRUE(GEOOUT<kKelvaneEngine>(&rows, "file.grd", 8, z.data(), 4, 3, nullptr, 1, 2, 3, 4, 1,
-                                     0, kDval, mn, mx));
+  ASSERT_TRUE(GEOOUT<kKelvaneGrid>(&rows, "file.grd", 8, z.data(), 4, 3, nullptr, 1, 2, 3, 4, 1, 0,
+                                   kDval, mn, mx));
   const std::vector<float> copy = g;
-  ASSERT_TRUE(GEOOUT<kKelvaneEngine>(nullptr, "mem.grd", 7, z.data(), 4, 3, copy.data(), 1, 2, 3, 4,
-                                     1, 0, kDval, mn, mx));
+  ASSERT_TRUE(GEOOUT<kKelvaneGrid>(nullptr, "mem.grd", 7, z.data(), 4, 3, copy.data(), 1, 2, 3, 4,
+                                   1, 0, kDval, mn, mx));
   EXPECT_EQ(read_bytes("file.grd"), read_bytes("mem.grd"));
   EXPECT_EQ(mn, 1.0f);
   EXPECT_EQ(mx, 12.0f);
@@ -183,16 +184,16 @@ TEST(Geoout, ShortRowFileIsReportedAsAFailure) {
   WordFile rows;
   ASSERT_TRUE(rows.open("rows.tmp", WordFile::Mode::Read));
   float mn = 0, mx = 0;
-  EXPECT_FALSE(GEOOUT<kKelvaneEngine>(&rows, "f.grd", 5, nullptr, 2, 2, nullptr, 0, 0, 1, 1, 1, 1,
-                                      kDval, mn, mx));
+  EXPECT_FALSE(GEOOUT<kKelvaneGrid>(&rows, "f.grd", 5, nullptr, 2, 2, nullptr, 0, 0, 1, 1, 1, 1,
+                                    kDval, mn, mx));
 }
 
 TEST(Geoout, UnwritableNameIsReportedAsAFailure) {
   suite_test::TempDir box{"gridout", suite_test::kEnter};
   float mn = 0, mx = 0;
   const float g[1] = {1};
-  EXPECT_FALSE(GEOOUT<kKelvaneEngine>(nullptr, "no/such/dir.grd", 15, nullptr, 1, 1, g, 0, 0, 1, 1,
-                                      1, 1, kDval, mn, mx));
+  EXPECT_FALSE(GEOOUT<kKelvaneGrid>(nullptr, "no/such/dir.grd", 15, nullptr, 1, 1, g, 0, 0, 1, 1, 1,
+                                    1, kDval, mn, mx));
 }
 
 struct NameCase {
@@ -206,9 +207,8 @@ class GeooutNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(GeooutNames, NameRule) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(geoout_name(kKelvaneEngine, c.buf.data(), static_cast<int32_t>(c.buf.size())),
-            c.kelvane);
-  EXPECT_EQ(geoout_name(kTorrinEngine, c.buf.data(), static_cast<int32_t>(c.buf.size())), c.torrin);
+  EXPECT_EQ(geoout_name(kKelvaneGrid, c.buf.data(), static_cast<int32_t>(c.buf.size())), c.kelvane);
+  EXPECT_EQ(geoout_name(kTorrinGrid, c.buf.data(), static_cast<int32_t>(c.buf.size())), c.torrin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,17 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"nul_first_blank_rest", std::string("\0   ", 4), "outfile.grd", "outfile.grd"},
         NameCase{"nul_first_text_after", std::string("\0abc", 4), "outfile.grd", "outfile.grd"},
         NameCase{"two_characters", "ab", "ab", "outfile.grd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Geoout, LongNamesAreCutTo511Characters) {
   const std::string buf(600, 'n');
-  EXPECT_EQ(geoout_name(kKelvaneEngine, buf.data(), 600).size(), 511u);
+  EXPECT_EQ(geoout_name(kKelvaneGrid, buf.data(), 600).size(), 511u);
 }
 
 TEST(GeooutTorrin, NoheadZeroWritesHeaderWithReversedRowsAndOneSpacing) {
   suite_test::TempDir box{"gridout", suite_test::kEnter};
   const std::vector<float> g = {1, 2, 3, 4, 5, 6};
-  const Written w = write_memory<kTorrinEngine>(g, 3, 2, 1, 0, kDval, std::string("t.grd\0", 6));
+  const Written w = write_memory<kTorrinGrid>(g, 3, 2, 1, 0, kDval, std::string("t.grd\0", 6));
   ASSERT_TRUE(w.ok);
   ASSERT_EQ(w.bytes.size(), 536u);
   EXPECT_EQ(word_at<int32_t>(w.bytes, kOffRowOrder), -2);
@@ -250,8 +250,8 @@ TEST(GeooutTorrin, OtherNoheadWritesRowsOnlyReversed) {
     std::vector<float> z(3);
     float mn = 0, mx = 0;
     const char name[] = "t.grd";  // the NUL of the literal ends the name
-    ASSERT_TRUE(GEOOUT<kTorrinEngine>(nullptr, name, 6, z.data(), 3, 2, g.data(), 0, 0, 1, 1, 1,
-                                      nohead, kDval, mn, mx));
+    ASSERT_TRUE(GEOOUT<kTorrinGrid>(nullptr, name, 6, z.data(), 3, 2, g.data(), 0, 0, 1, 1, 1,
+                                    nohead, kDval, mn, mx));
     const auto b = read_bytes("t.grd");
     ASSERT_EQ(b.size(), 24u);
     EXPECT_EQ(row_values(b, 0, 3, 0), (std::vector<float>{4, 5, 6}));

@@ -21,9 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+constexpr float kNull = -1.0e32f;
 using suite_test::read_file;
 using suite_test::word_at;
-constexpr float kNull = -1.0e32f;
 
 // Runs each test in a fresh directory, as the engine's files land in the cwd.
 class GeorotTest : public ::testing::Test {
@@ -88,7 +88,7 @@ TEST_F(GeorotTest, RotationZeroOnIdenticalGridsReproducesInput) {
   a.nri = a.nro = 4;
   a.xornew = a.xorold = 104.0f;
   a.yornew = a.yorold = -56.0f;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto b = read_file("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 20u);
   const Grid out = read_output(b, 5, 4, 512, false);
@@ -111,7 +111,7 @@ TEST_F(GeorotTest, HeaderFieldsAndRangeCopiedFromArguments) {
     a.nohead = nohead;
     a.datmin = -7.5f;
     a.datmax = 123.0f;
-    ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+    ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
     const auto b = read_file("out.grd");
     ASSERT_EQ(b.size(), 512u + 4u * 8u);
     EXPECT_EQ(word_at<int32_t>(b, gridout::kOffValueSize), 4);
@@ -155,7 +155,8 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   auto field = [](double x, double y) { return 4.0 + 0.5 * x - 0.25 * y; };
   for (int32_t iy = 0; iy < in.nr; ++iy)
     for (int32_t ix = 0; ix < in.nc; ++ix)
-      in.z.push_back(static_cast<float>(field(xi + ix * dxi, yi + iy * dyi)));
+      in.z.push_back(static_cast<float>(
+          field(xi + static_cast<float>(ix) * dxi, yi + static_cast<float>(iy) * dyi)));
   write_input("in.grd", in, tc.code);
 
   auto a = base_args("in.grd", "out.grd");
@@ -175,7 +176,7 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   a.xorold = 1.0f;
   a.yorold = 0.5f;
   a.nohead = tc.nohead;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto b = read_file("out.grd");
   ASSERT_EQ(b.size(), 512u + 4u * 51u * 51u);
   const Grid out = read_output(b, 51, 51, 512, tc.nohead != 1);
@@ -184,10 +185,11 @@ TEST_P(GeorotLinear, LinearFieldReproducedInCompleteCells) {
   int complete = 0, outside = 0;
   for (int32_t j = 0; j < 51; ++j) {
     for (int32_t i = 0; i < 51; ++i) {
-      const double x = a.xo + i * 2.0 - a.xornew, y = a.yo + j * 2.0 - a.yornew;
-      const double xp = x * std::cos(ang) - y * std::sin(ang) + a.xorold;
-      const double yp = x * std::sin(ang) + y * std::cos(ang) + a.yorold;
-      const double gx = (xp - xi) / dxi, gy = (yp - yi) / dyi;
+      const double x = double{a.xo} + i * 2.0 - double{a.xornew};
+      const double y = double{a.yo} + j * 2.0 - double{a.yornew};
+      const double xp = x * std::cos(ang) - y * std::sin(ang) + double{a.xorold};
+      const double yp = x * std::sin(ang) + y * std::cos(ang) + double{a.yorold};
+      const double gx = (xp - double{xi}) / double{dxi}, gy = (yp - double{yi}) / double{dyi};
       const float z = out.at(i, j);
       // Skip nodes within rounding of a cell edge: their cell is ambiguous.
       const double ex = gx - std::floor(gx), ey = gy - std::floor(gy);
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeorotLinear,
                                            LinearCase{"rotm45_reversed_input", -45.0f, -2, 1},
                                            LinearCase{"rot12_reversed_output", 12.0f, 1, 0},
                                            LinearCase{"rot0", 0.0f, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GeorotTest, ReversedInputGivesSameBytes) {
   Grid in{7, 6, {}};
@@ -228,10 +230,10 @@ TEST_F(GeorotTest, ReversedInputGivesSameBytes) {
   a.xornew = a.xorold = 3.0f;
   a.yornew = a.yorold = 2.5f;
   write_input("in.grd", in, 1);
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto forward = read_file("out.grd");
   write_input("in.grd", in, -2);
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   EXPECT_EQ(read_file("out.grd"), forward);
 }
 
@@ -251,7 +253,7 @@ TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
   a.nro = 6;
   a.delxo = a.delyo = 0.5f;
   a.xo = a.yo = 0.25f;  // output nodes at 0.25, 0.75, ... inside every cell
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const Grid out = read_output(read_file("out.grd"), 8, 6, 512, false);
   struct Expect {
     int32_t i, j;
@@ -278,7 +280,7 @@ TEST_F(GeorotTest, NullNeighbourAndLastColumnTakeLowerLeftValue) {
 // the node value of a point half a spacing above, from the top row down.
 struct ModelCase {
   const char* name;
-  const minc::EngineVariant* v;
+  const gridout::GridVariant* v;
   float rotang;
   int32_t code;  // input row order (kelvane)
   int32_t nohead;
@@ -369,17 +371,17 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeorotModel,
-    ::testing::Values(ModelCase{"kelvane_rot23", &minc::kKelvaneEngine, 23.0f, 1, 1},
-                      ModelCase{"kelvane_rotm38_reversed_both", &minc::kKelvaneEngine, -38.0f, -2,
+    ::testing::Values(ModelCase{"kelvane_rot23", &gridout::kKelvaneGrid, 23.0f, 1, 1},
+                      ModelCase{"kelvane_rotm38_reversed_both", &gridout::kKelvaneGrid, -38.0f, -2,
                                 0},
-                      ModelCase{"torrin_header", &minc::kTorrinEngine, 23.0f, -2, 0},
-                      ModelCase{"torrin_no_header", &minc::kTorrinEngine, -17.0f, -2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      ModelCase{"torrin_header", &gridout::kTorrinGrid, 23.0f, -2, 0},
+                      ModelCase{"torrin_no_header", &gridout::kTorrinGrid, -17.0f, -2, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GeorotTest, MissingInputWritesNothing) {
   auto a = base_args("absent.grd", "out.grd");
   a.nci = a.nri = a.nco = a.nro = 2;
-  EXPECT_FALSE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  EXPECT_FALSE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   EXPECT_FALSE(fs::exists("out.grd"));
 }
 
@@ -389,7 +391,7 @@ TEST_F(GeorotTest, ShortInputReadsNull) {
   fs::resize_file("in.grd", 512 + 4 * 4);  // row 0 and one value of row 1
   auto a = base_args("in.grd", "out.grd");
   a.nci = a.nri = a.nco = a.nro = 3;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const Grid out = read_output(read_file("out.grd"), 3, 3, 512, false);
   EXPECT_EQ(out.at(0, 0), 2.0f);
   EXPECT_EQ(out.at(1, 1), kNull);
@@ -413,7 +415,7 @@ TEST_F(GeorotTest, TorrinNearestNodeFromTheTop) {
     a.nohead = nohead;
     a.datmin = 1.0f;
     a.datmax = 12.0f;
-    ASSERT_TRUE(gridout::GEOROT(minc::kTorrinEngine, a));
+    ASSERT_TRUE(gridout::GEOROT(gridout::kTorrinGrid, a));
     const auto b = read_file("out.grd");
     const size_t base = nohead == 0 ? 512 : 0;
     ASSERT_EQ(b.size(), base + 4u * 18u);

@@ -92,7 +92,7 @@ TEST(GridtoolCommandLine, OptionsBeforeOrAfterFiles) {
 TEST(GridtoolInfo, KnownGridAsTextAndJson) {
   GridtoolTempDir dir;
   TestGrid g{3, 2, 250.0f, -100.5f, 12.5f, 25.0f, {1.5f, -2.25f, 8.0f, 0.1f, 3.0f, 0.0f}};
-  g.v[4] = gridout::kNull;
+  g.v[4] = suite::kNull;
   write_geoout(dir.file("k.grd"), g, -2);
   const ToolRun t = gridtool(dir.path(), {"info", "k.grd"});
   EXPECT_EQ(t.status, 0) << t.err;

@@ -48,12 +48,12 @@ TestGrid odd_grid(float xo, float yo, float dx, float dy) {
   for (int32_t j = 0; j < g.nr; ++j) {
     for (int32_t i = 0; i < g.nc; ++i) g.v.push_back(0.1f * static_cast<float>(i + 10 * j) + 3.0f);
   }
-  g.v[1] = gridout::kNull;
+  g.v[1] = suite::kNull;
   g.v[8] = 1.0e-45f;
   g.v[9] = FLT_MAX;
   g.v[10] = -0.0f;
   g.v[14] = -5.0e31f;
-  g.v[17] = gridout::kNull;
+  g.v[17] = suite::kNull;
   g.v[23] = -123456.789f;
   return g;
 }

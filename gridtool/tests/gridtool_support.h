@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "gridout/geoout.h"
 #include "gridout/grid_header.h"
 
@@ -155,9 +156,9 @@ struct TestGrid {
 inline void write_geoout(const std::string& path, const TestGrid& g, int32_t row_order) {
   float mn = 0.0f, mx = 0.0f;
   std::vector<float> z(static_cast<size_t>(g.nc));
-  const bool ok = gridout::GEOOUT<minc::kKelvaneEngine>(
+  const bool ok = gridout::GEOOUT<gridout::kKelvaneGrid>(
       nullptr, path.c_str(), static_cast<int32_t>(path.size()) + 1, z.data(), g.nc, g.nr,
-      g.v.data(), g.xo, g.yo, g.dx, g.dy, 1, row_order == 1 ? 1 : 0, gridout::kNull, mn, mx);
+      g.v.data(), g.xo, g.yo, g.dx, g.dy, 1, row_order == 1 ? 1 : 0, suite::kNull, mn, mx);
   if (!ok) throw std::runtime_error("GEOOUT failed for " + path);
 }
 

@@ -170,7 +170,7 @@ TestGrid row_ramp() {
   for (int32_t j = 0; j < g.nr; ++j) {
     for (int32_t i = 0; i < g.nc; ++i) g.v.push_back(static_cast<float>(j));
   }
-  g.v[static_cast<size_t>((g.nr - 1) * g.nc)] = gridout::kNull;
+  g.v[static_cast<size_t>((g.nr - 1) * g.nc)] = suite::kNull;
   return g;
 }
 
@@ -256,7 +256,7 @@ TEST(PictureScale, LogWithoutPositiveValuesIsRefused) {
 TEST(PictureScale, AllNullGridIsTransparentWithAnUnlabelledBar) {
   GridtoolTempDir dir;
   TestGrid g = row_ramp();
-  std::fill(g.v.begin(), g.v.end(), gridout::kNull);
+  std::fill(g.v.begin(), g.v.end(), suite::kNull);
   write_geoout(dir.file("none.grd"), g, -2);
   const ToolRun r = gridtool(dir.path(), {"png", "none.grd"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -278,7 +278,7 @@ TEST(LongRows, ReadInChunks) {
   std::vector<float> v(static_cast<size_t>(nc) * 2);
   for (size_t k = 0; k < v.size(); ++k) v[k] = static_cast<float>(k % static_cast<size_t>(nc));
   for (size_t k = static_cast<size_t>(nc) - 40000; k < static_cast<size_t>(nc); ++k) {
-    v[k] = gridout::kNull;  // the end of the lower row, in the second chunk
+    v[k] = suite::kNull;  // the end of the lower row, in the second chunk
   }
   write_file(dir.file("long.grd"), raw_grid(nc, 2, 1, v));
   const ToolRun r = gridtool(dir.path(), {"png", "long.grd"});

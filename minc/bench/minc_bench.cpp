@@ -88,7 +88,7 @@ Timing run_once(int32_t n, float radius_cells, float rotate, int32_t& ierr) {
   a.grdrot = rotate;
   const std::clock_t c0 = std::clock();
   const auto t0 = std::chrono::steady_clock::now();
-  ierr = minc::minc_run<V>(a);
+  ierr = minc::minc_run(V, a);
   const auto t1 = std::chrono::steady_clock::now();
   const std::clock_t c1 = std::clock();
   return {std::chrono::duration<double>(t1 - t0).count(),

@@ -107,8 +107,8 @@ TEST_P(Assembly, ValuesFromOwningBlocks) {
   for (int32_t t = 1; t <= g.NTIER; ++t) {
     write_tier(t, false, {});
     int32_t ierr = 7;
-    ASSEMB(ctx, g.NC, g.NR, work, iwork, l.nco, nmax(l.nco), work + ng, iwork + ng, 1, t, 0,
-           ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
+    ierr = code(ASSEMB(ctx, g.NC, g.NR, work, iwork, l.nco, nmax(l.nco), work + ng, iwork + ng, 1,
+                       t, 0, ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK));
     ASSERT_EQ(ierr, 0) << "tier " << t;
   }
   EXPECT_EQ(ctx.assem.NTOT[0], l.nro);
@@ -162,8 +162,8 @@ TEST_P(Assembly, FlagsWithTrailingColumn) {
     }
     int32_t ierr = 7;
     const int32_t ncout = ctx.qparm.MXCQ;
-    ASSEMB(ctx, g.NC, g.NR, work, iwork, ncout, nmax(ncout), work + ng, iwork + ng, 1, t, ih,
-           ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
+    ierr = code(ASSEMB(ctx, g.NC, g.NR, work, iwork, ncout, nmax(ncout), work + ng, iwork + ng, 1,
+                       t, ih, ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK));
     ASSERT_EQ(ierr, 0);
   }
   EXPECT_EQ(ctx.assem.NTOT[1], ih + l.nro);
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Assembly,
                                            Layout{"SeveralPasses", 50, 30, 3, 2, 10, 4},
                                            Layout{"BandOfTwoFullPasses", 50, 30, 3, 2, 10, 5},
                                            Layout{"OneRowPerPass", 30, 28, 2, 2, 10, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(AssemblyRows, PerTier) {
   // First tier NR1 - 2, middle tiers NR1, the last the rest: NRO in all.
@@ -220,8 +220,9 @@ TEST(AssemblyRows, BandTallerThanBlockFails) {
   g.NR = 30;
   ctx.iorecl.ISLEN = g.NC * g.NR;
   int32_t ierr = 0;
-  ASSEMB(ctx, g.NC, g.NR, ctx.array.work(), ctx.array.iwork(), 20, 100, ctx.array.work() + 720,
-         ctx.array.iwork() + 720, 1, 1, 0, ctx.iodev.ISUBG, ctx.iodev.IGRID, ctx.iodev.IMASK, ierr);
+  ierr = code(ASSEMB(ctx, g.NC, g.NR, ctx.array.work(), ctx.array.iwork(), 20, 100,
+                     ctx.array.work() + 720, ctx.array.iwork() + 720, 1, 1, 0, ctx.iodev.ISUBG,
+                     ctx.iodev.IGRID, ctx.iodev.IMASK));
   EXPECT_EQ(ierr, code(MincStatus::BandTallerThanBlock));
   EXPECT_EQ(ctx.assem.NTOT[0], 0);
 }

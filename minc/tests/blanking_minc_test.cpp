@@ -111,7 +111,7 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
   float dmin = 0.0f, dmax = 0.0f;
   // Grid cell 10 m: 151 x 51 nodes; radius 5 x the largest cell, 125 m.
   const MincArgs a = driver_args(out, dat, 10.0f, 151, 51, 125.0f, iglog, &dmin, &dmax);
-  ASSERT_EQ(minc_run<kKelvaneEngine>(a), 0);
+  ASSERT_EQ(minc_run(kKelvaneEngine, a), 0);
   EXPECT_EQ(sandbox_.entries(), (std::set<std::string>{"grddat.dat", "sec_250.grd", "minc.log"}));
 
   const std::string log = read_file("minc.log");
@@ -151,7 +151,7 @@ TEST_P(SectionWithRadius, BlanksAboveTheSurfaceAndInTheHole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Iglog, SectionWithRadius, ::testing::Values(1, 2),
-                         [](const auto& info) { return "iglog" + std::to_string(info.param); });
+                         [](const auto& p) { return "iglog" + std::to_string(p.param); });
 
 // Every early end deletes the scratch files made so far: only the data and
 // the log remain, for both builds, with and without a search radius.
@@ -182,8 +182,7 @@ TEST(MincCleanup, NoScratchFileAfterAnyFailure) {
         MincArgs a = driver_args(out, dat, 10.0f, tc.nc, tc.nr, radius, 1, &dmin, &dmax);
         a.xoi = tc.x0;
         a.maxchn = tc.maxchn;
-        const int32_t ierr =
-            v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+        const int32_t ierr = minc_run(*v, a);
         EXPECT_EQ(ierr, tc.ierr) << v->name << " r=" << radius << ": " << tc.name;
         EXPECT_EQ(box.entries(), (std::set<std::string>{"grddat.dat", "minc.log"}))
             << v->name << " r=" << radius << ": " << tc.name;

@@ -49,17 +49,11 @@ class Blanking : public ::testing::Test {
     minc::NameBuf name{};
     ASSERT_TRUE(minc::prefill_mask(imask_, name, m.nc, m.nr, 0.0f, 1.0f, 0.0f));
     Mask copy = m;
-    int32_t err = 0;
-    for (int32_t r = 1; r <= m.nr; ++r)
-      minc::ROWDA(imask_, imlen_, m.nc, &copy.at(1, r), 0, r, err);
+    for (int32_t r = 1; r <= m.nr; ++r) minc::ROWDA(imask_, imlen_, m.nc, &copy.at(1, r), 0, r);
   }
   Mask get(int32_t nc, int32_t nr) {
     Mask m(nc, nr);
-    int32_t err = 0;
-    for (int32_t r = 1; r <= nr; ++r) {
-      minc::ROWMSK(imask_, imlen_, nc, &m.at(1, r), r, err);
-      EXPECT_EQ(err, 0);
-    }
+    for (int32_t r = 1; r <= nr; ++r) EXPECT_TRUE(minc::ROWMSK(imask_, imlen_, nc, &m.at(1, r), r));
     return m;
   }
 
@@ -72,9 +66,11 @@ class Blanking : public ::testing::Test {
         msum(static_cast<size_t>(ncol)), mout(static_cast<size_t>(ncol));
     int32_t err = 99;
     if (rem) {
-      minc::RADREM(np, imask_, imlen_, ncol, iwind, mbuff.data(), msum.data(), mout.data(), err);
+      err = minc::code(
+          minc::RADREM(np, imask_, imlen_, ncol, iwind, mbuff.data(), msum.data(), mout.data()));
     } else {
-      minc::RADMSK(np, imask_, imlen_, ncol, iwind, mbuff.data(), msum.data(), mout.data(), err);
+      err = minc::code(
+          minc::RADMSK(np, imask_, imlen_, ncol, iwind, mbuff.data(), msum.data(), mout.data()));
     }
     return err;
   }

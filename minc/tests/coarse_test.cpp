@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlugCase{"SingleValue", {N, N, 4, N}, {4, 4, 4, 4}},
                       PlugCase{"TwoGaps", {1, N, 3, N, N, N, -1}, {1, 2, 3, 2, 1, 0, -1}},
                       PlugCase{"LastOnly", {N, N, 7}, {7, 7, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Gridr, GridWithoutNullsUnchanged) {
   std::vector<float> z(12 * 10);
@@ -52,7 +52,7 @@ TEST(Gridr, GridWithoutNullsUnchanged) {
   const std::vector<float> before = z;
   std::vector<float> wz(10);
   int32_t ierr = 5;
-  GRIDR(12, 10, z.data(), wz.data(), kNull, ierr);
+  ierr = code(GRIDR(12, 10, z.data(), wz.data(), kNull));
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(z, before);
 }
@@ -61,7 +61,7 @@ TEST(Gridr, AllNullFails) {
   for (auto [nc, nr] : {std::pair{8, 8}, std::pair{20, 15}}) {
     std::vector<float> z(static_cast<size_t>(nc * nr), kNull), wz(static_cast<size_t>(nr));
     int32_t ierr = 0;
-    GRIDR(nc, nr, z.data(), wz.data(), kNull, ierr);
+    ierr = code(GRIDR(nc, nr, z.data(), wz.data(), kNull));
     EXPECT_EQ(ierr, code(MincStatus::GridAllNull));
   }
 }
@@ -75,7 +75,7 @@ TEST(Gridr, EightByEightColumnsThenMean) {
   z[static_cast<size_t>(node_index(2, 6, nc))] = 4.0f;
   z[static_cast<size_t>(node_index(5, 1, nc))] = 10.0f;
   int32_t ierr = 0;
-  GRIDR(nc, nr, z.data(), wz.data(), kNull, ierr);
+  ierr = code(GRIDR(nc, nr, z.data(), wz.data(), kNull));
   ASSERT_EQ(ierr, 0);
   const float col2[8] = {1, 1, 1, 2, 3, 4, 4, 4};
   for (int32_t j = 1; j <= nr; ++j) {
@@ -103,7 +103,7 @@ TEST(Gridr, WindowPassesReachWholeGrid) {
   std::vector<float> z(static_cast<size_t>(nc * nr), kNull), wz(static_cast<size_t>(nr));
   z[static_cast<size_t>(node_index(6, 5, nc))] = 3.0f;
   int32_t ierr = 0;
-  GRIDR(nc, nr, z.data(), wz.data(), kNull, ierr);
+  ierr = code(GRIDR(nc, nr, z.data(), wz.data(), kNull));
   ASSERT_EQ(ierr, 0);
   for (float v : z) EXPECT_EQ(v, 3.0f);
 
@@ -112,7 +112,7 @@ TEST(Gridr, WindowPassesReachWholeGrid) {
   z[static_cast<size_t>(node_index(4, 4, nc))] = 2.0f;
   z[static_cast<size_t>(node_index(6, 6, nc))] = 5.0f;
   z[static_cast<size_t>(node_index(20, 16, nc))] = 8.0f;
-  GRIDR(nc, nr, z.data(), wz.data(), kNull, ierr);
+  ierr = code(GRIDR(nc, nr, z.data(), wz.data(), kNull));
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(z[static_cast<size_t>(node_index(5, 5, nc))], (0.0f + 2.0f + 5.0f) / 2.0f);
   for (float v : z) EXPECT_NE(v, kNull);
@@ -177,7 +177,7 @@ TEST_P(Insert, CopiesOrRefuses) {
   const float a[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
   std::vector<float> b(5 * 4, 0.0f);
   int32_t ierr = 99;
-  INSERT(c.ib, c.jb, a, 3, 2, b.data(), 5, 4, ierr);
+  ierr = code(INSERT(c.ib, c.jb, a, 3, 2, b.data(), 5, 4));
   EXPECT_EQ(ierr, c.ierr);
   if (ierr == 0) {
     for (int32_t j = 1; j <= 2; ++j)
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Insert,
                                            InsertCase{"TooWide", 4, 1, -1011},
                                            InsertCase{"TooTall", 1, 4, -1011},
                                            InsertCase{"Both", 4, 4, -1011}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct CoarseFixture {
   int32_t mdel, mc, mr;
@@ -222,7 +222,8 @@ TEST(Zgint, ReproducesBicubicCoarseGrid) {
     std::vector<float> zg(4000), patch(24000);
     for (auto [bxo, byo] : {std::pair{0.0f, 0.0f}, std::pair{27.0f, 13.0f}}) {
       int32_t ierr = 0;
-      zgint_kernel(cf.grid(), bxo, byo, nc, nr, kNull, zg.data(), 4000, patch.data(), 24000, ierr);
+      ierr = code(
+          zgint_kernel(cf.grid(), bxo, byo, nc, nr, kNull, zg.data(), 4000, patch.data(), 24000));
       ASSERT_EQ(ierr, 0) << mdel;
       for (int32_t j = 1; j <= nr; ++j)
         for (int32_t i = 1; i <= nc; ++i) {
@@ -249,8 +250,8 @@ TEST_P(ZgintFails, Reports) {
   CoarseFixture cf(4, 20, 15);  // fine columns up to 4 * (20 - 3) - 7 = 61
   std::vector<float> zg(4000), patch(static_cast<size_t>(c.patch_cap));
   int32_t ierr = 0;
-  zgint_kernel(cf.grid(), c.bxo, c.byo, c.nc, c.nr, kNull, zg.data(), c.zg_cap, patch.data(),
-               c.patch_cap, ierr);
+  ierr = code(zgint_kernel(cf.grid(), c.bxo, c.byo, c.nc, c.nr, kNull, zg.data(), c.zg_cap,
+                           patch.data(), c.patch_cap));
   EXPECT_EQ(ierr, c.ierr);
 }
 
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZgintFailCase{"BeyondAlongY", 0.0f, 30.0f, 10, 30, 4000, 4000, -1006},
                       ZgintFailCase{"PatchTooSmall", 0.0f, 0.0f, 30, 20, 4000, 500, -1007},
                       ZgintFailCase{"BlockTooLarge", 0.0f, 0.0f, 60, 40, 2000, 8000, -1007}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- REJONL
 
@@ -328,7 +329,7 @@ class Rejonl : public ::testing::Test {
     }
     ctx.fmt.MAXREC = next_free - 1 + maxrec_adjust;
     int32_t ierr = 0;
-    REJONL<V>(ctx, 0.0f, 0.0f, 1.0f, 1, ctx.datai.XYZ, npb3, ierr);
+    ierr = code(REJONL<V>(ctx, 0.0f, 0.0f, 1.0f, 1, ctx.datai.XYZ, npb3));
     ctx.iodev.LURAND.close();
     return ierr;
   }

@@ -94,7 +94,7 @@ RunResult run_seqdat(const EngineVariant& v, MincContext& ctx, const std::vector
   NameBuf name;
   EXPECT_TRUE(create_named(rand, name, kRandName));
   RunResult r;
-  SEQDAT(v, ctx, in, rand, 1.0f, 0.0f, 0.0f, npb3, ctx.own.ZA, nz, iglog, r.ierr);
+  r.ierr = code(SEQDAT(v, ctx, in, rand, 1.0f, 0.0f, 0.0f, npb3, ctx.own.ZA, nz, iglog));
   EXPECT_TRUE(rand.close());
   EXPECT_FALSE(rand.failed());
   r.maxrec = ctx.fmt.MAXREC;
@@ -108,7 +108,7 @@ class SeqdatTest : public ::testing::TestWithParam<const EngineVariant*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, SeqdatTest, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& p) { return std::string(p.param->name); });
 
 // 2 x 2 blocks of 20 x 20 nodes, stride 10, bordered grid 30 x 30 at the
 // origin: node column X = x + 1. Section 1 holds X in [1.005, 11.005);

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FmtCase{"scaled_value_beyond_32_bits", 25000000.0f, 14, 2, "   25000000.00"},
                       FmtCase{"null_value", -99999.0f, 12, 3, "  -99999.000"},
                       FmtCase{"infinity_gives_asterisks", INFINITY, 12, 2, "************"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Fmtint, LeftJustifiedDecimalText) {
   struct {

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "   12     3   5.20E-01   4.90E-05  120      \r\n"},
                       LineCase{"TorrinZero", &kTorrinEngine, 1, 1, 0.0f, 0.0f, 1,
                                "    1     1   0.00E+00   0.00E+00    1      \r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(IterationLog, HeaderLines) {
   char line[80];
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Contin,
                                            ContinCase{"LeftNeighbour", 2, 1},
                                            ContinCase{"BlockBelow", 1, 2},
                                            ContinCase{"Both", 3, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Padrow, WritesZeroRowsAfterJrow) {
   suite_test::TempDir cwd{"minc", suite_test::kEnter};
@@ -127,8 +127,7 @@ TEST(Padrow, WritesZeroRowsAfterJrow) {
   const int32_t ncol = 8, imlen = 30;
   ASSERT_TRUE(prefill_mask(mask, name, ncol, 6, 0.0f, 1.0f, 0.0f));
   std::vector<int32_t> ones(ncol, 1);
-  int32_t ierr = 0;
-  for (int32_t r = 1; r <= 6; ++r) ROWDA(mask, imlen, ncol, ones.data(), 0, r, ierr);
+  for (int32_t r = 1; r <= 6; ++r) ROWDA(mask, imlen, ncol, ones.data(), 0, r);
   int32_t jrow = 2;
   std::vector<int32_t> buf(ncol, 9);
   PADROW(3, jrow, mask, imlen, ncol, buf.data());
@@ -188,8 +187,8 @@ int32_t solve_layout(int32_t nco, int32_t nro, int32_t nsec, int32_t ntier, floa
   EXPECT_TRUE(create_named(ctx.iodev.LURAND, ctx.own.FRAND, kRandName));
   EXPECT_TRUE(ctx.iodev.IDATA.open("data.bin", WordFile::Mode::Read));
   int32_t ierr = 0;
-  SEQDAT(V, ctx, ctx.iodev.IDATA, ctx.iodev.LURAND, 1.0f, -2.0f, -2.0f, ctx.own.NPB3, ctx.own.ZA, 1,
-         1, ierr);
+  ierr = code(SEQDAT(V, ctx, ctx.iodev.IDATA, ctx.iodev.LURAND, 1.0f, -2.0f, -2.0f, ctx.own.NPB3,
+                     ctx.own.ZA, 1, 1));
   ctx.iodev.IDATA.close();
   if (ierr < 0) return ierr;
   if (ihwind > 0) {
@@ -201,9 +200,9 @@ int32_t solve_layout(int32_t nco, int32_t nro, int32_t nsec, int32_t ntier, floa
     EXPECT_TRUE(prefill_mask(ctx.iodev.IMASK, ctx.own.FMASK, q.MXCQ, q.MXRQ, 0.0f, 1.0f, 0.0f));
   }
   EXPECT_TRUE(prefill_subgrids(ctx.iodev.ISUBG, ctx.own.FSUBG, nsec, ctx.iorecl.ISLEN, ihwind > 0));
-  REJONL<V>(ctx, -2.0f, -2.0f, 1.0f, 1, ctx.datai.XYZ, ctx.own.NPB3, ierr);
+  ierr = code(REJONL<V>(ctx, -2.0f, -2.0f, 1.0f, 1, ctx.datai.XYZ, ctx.own.NPB3));
   if (ierr < 0) return ierr;
-  PCONTL<V>(ctx, nco, nro, g.NC * g.NR, ctx.array.work(), ctx.own.NPB3, ctx.datai.XYZ, ierr);
+  ierr = code(PCONTL<V>(ctx, nco, nro, g.NC * g.NR, ctx.array.work(), ctx.own.NPB3, ctx.datai.XYZ));
   for (WordFile* f : {&ctx.iodev.IGRID, &ctx.iodev.LURAND, &ctx.iodev.IMASK, &ctx.own.ILOGF})
     f->close();
   return ierr;
@@ -283,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PcontlCase{"TwoByTwo", &kKelvaneEngine, 60, 50, 2, 2, 1.0e9f},
                       PcontlCase{"ThreeSectionsEmptyBlocks", &kKelvaneEngine, 90, 40, 3, 2, 25.0f},
                       PcontlCase{"TorrinTwoByThree", &kTorrinEngine, 60, 70, 2, 3, 1.0e9f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // With a half window the block solves also leave their data codes in
 // "~mincsb.tmp" (after the values) and the tiers' data flags in the mask

@@ -82,7 +82,7 @@ MincRun run_case(const GridCase& c) {
   a.iglog = 1;
   a.nohead = c.variant->one_cell_size ? 0 : 1;
   a.grdrot = 0.0f;
-  r.ierr = c.variant == &kKelvaneEngine ? minc_run<kKelvaneEngine>(a) : minc_run<kTorrinEngine>(a);
+  r.ierr = minc_run(*c.variant, a);
   r.grid = suite_test::read_grid_file("out.grd");
   r.log = read_file("minc.log");
   return r;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"TiersAndSections", &kKelvaneEngine, 400, 300, 3, 6},
                       GridCase{"TorrinOneBlock", &kTorrinEngine, 50, 40, 3, 1},
                       GridCase{"TorrinTiersAndSections", &kTorrinEngine, 400, 300, 3, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // One block: the log ends with one empty line, the header and one figures
 // line showing tier 1 in column 5 and section 1 in column 11.

@@ -48,7 +48,7 @@ struct Call {
     a.outfil_len = static_cast<int32_t>(out.size());
     a.datfil = dat.data();
     a.datfil_len = static_cast<int32_t>(dat.size());
-    return &v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+    return minc_run(v, a);
   }
 };
 
@@ -75,7 +75,7 @@ class MincEarlyEnd : public ::testing::TestWithParam<const EngineVariant*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MincEarlyEnd, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& p) { return std::string(p.param->name); });
 
 struct EndCase {
   const char* name;

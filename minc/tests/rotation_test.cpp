@@ -84,7 +84,7 @@ int32_t call_minc(const EngineVariant& v, const Call& c, float& datmin, float& d
   a.datmin = &datmin;
   a.datmax = &datmax;
   a.grdrot = c.grdrot;
-  return &v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+  return minc_run(v, a);
 }
 
 class RotatedMinc : public ::testing::TestWithParam<const EngineVariant*> {
@@ -195,7 +195,7 @@ TEST_P(RotatedMinc, RotatedFailuresLeaveNoFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RotatedMinc, ::testing::Values(&kKelvaneEngine, &kTorrinEngine),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& p) { return std::string(p.param->name); });
 
 }  // namespace
 }  // namespace minc

@@ -91,7 +91,6 @@ TEST(NameBuffers, NameNulAndBlanks) {
   EXPECT_FALSE(name_blank(b));
   blank_name(b);
   EXPECT_TRUE(name_blank(b));
-  EXPECT_EQ(name_of("abc   ", 6), "abc");
 }
 
 // ROWDA / ROWMSK records: a dummy word, then the row, at IROW * IMLEN * 4.
@@ -103,20 +102,16 @@ TEST(MaskRecords, RowdaWritesAndReadsRecordsByOffset) {
   EXPECT_EQ(name_of(name), "~mincms.tmp");
   const int32_t imlen = 30;  // max(MXCQ + 1, 30)
   int32_t row[3] = {1, 2, 0};
-  int32_t ierr = 9;
-  ROWDA(m, imlen, 3, row, 0, 2, ierr);
-  EXPECT_EQ(ierr, 0);
+  ROWDA(m, imlen, 3, row, 0, 2);
   int32_t back[3] = {-1, -1, -1};
-  ROWDA(m, imlen, 3, back, 1, 2, ierr);
+  ROWDA(m, imlen, 3, back, 1, 2);
   EXPECT_EQ(back[0], 1);
   EXPECT_EQ(back[1], 2);
   int32_t mask[3] = {-1, -1, -1};
-  ROWMSK(m, imlen, 3, mask, 2, ierr);
-  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(ROWMSK(m, imlen, 3, mask, 2));
   EXPECT_EQ(mask[1], 2);
-  // Far beyond the end of the file the read comes back empty: IERR = 1.
-  ROWMSK(m, imlen, 3, mask, 50, ierr);
-  EXPECT_EQ(ierr, 1);
+  // Far beyond the end of the file the read comes back empty.
+  EXPECT_FALSE(ROWMSK(m, imlen, 3, mask, 50));
   ASSERT_TRUE(m.close());
 
   const auto b = read_bytes("~mincms.tmp");

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignCase{"TorrinHalfGoesUp", &kTorrinEngine, 2.5f, 3},
                       AssignCase{"TorrinNudgeGoesUp", &kTorrinEngine, 2.4992f, 3},
                       AssignCase{"TorrinBelowNudge", &kTorrinEngine, 2.4985f, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Assign, NearestModeKeepsEarlierOfEqualDistances) {
   Grid g(5, 5, 1.0f);
@@ -154,29 +154,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, BwtsNearDatum,
                                            FixCase{"NearestZset", 0.0f, 1},
                                            FixCase{"WeightedNoZset", 10.0f, 0},
                                            FixCase{"WeightedZset", 0.1f, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The data equation of a constrained interior node, for a datum z = 6 at
+// offset (dx, dy) from its node: the six coefficients worked out by hand as
+// fractions from xi = |dx| and eta = |dy|.
+struct DataEquationCase {
+  const char* name;
+  float dx, dy;
+  int32_t code;   // quadrant of the datum
+  float want[6];  // b1 .. b6
+};
 
 TEST(Bwts, ConstrainedNodeGetsCodeAndCoefficients) {
-  for (int32_t izset : {0, 1}) {
-    Grid g(7, 7, 1.0f);
-    g.z(3, 4) = -5.0f;
-    g.z(1, 1) = -5.0f;
-    const float xyz[6] = {2.7f, 4.2f, 6.0f, 1.3f, 0.8f, 2.0f};  // (3,4): dx -0.3, dy 0.2
-    ASSIGN<kKelvaneEngine>(0.0f, 0.0f, 0.0f, g.nc, g.nr, g.b.data(), 6, xyz);
-    BWTS(izset, 0.0f, 1.0f, g.nc, g.nr, g.zg.data(), g.iqd.data(), g.b.data());
-    EXPECT_EQ(g.code(3, 4), 2);
-    EXPECT_EQ(g.z(3, 4), izset ? 6.0f : -5.0f);
-    const float xi = std::fabs(2.7f - 3.0f), eta = std::fabs(4.2f - 4.0f);
-    const float s = xi + eta, d = s * (1.0f + s), t = 4.0f / d;
-    const float* r = g.rec(3, 4);
-    EXPECT_EQ(r[0], 1.0f - t * (xi + xi * xi) / 2.0f);
-    EXPECT_EQ(r[3], 1.0f - t * (eta + eta * eta) / 2.0f);
-    EXPECT_EQ(r[4], t * 6.0f);
-    EXPECT_EQ(r[5], 1.0f / (1.0f + r[0] + r[1] + r[2] + r[3] + t));
-    // An edge node keeps its code and its gathered record.
-    EXPECT_EQ(g.code(1, 1), 4);
-    EXPECT_FLOAT_EQ(g.rec(1, 1)[1], 1.3f - 1.0f);
-    EXPECT_EQ(g.rec(1, 1)[5], 2.0f);
+  const DataEquationCase cases[] = {
+      // s = 1, t = 2: b1 = b4 = 1/4, b2 = b3 = 1, b5 = 12, b6 = 1 / 5.5.
+      {"symmetric", -0.5f, 0.5f, 2, {0.25f, 1.0f, 1.0f, 0.25f, 12.0f, 2.0f / 11.0f}},
+      // s = 3/4, t = 64/21: b1 = 11/21, b2 = 6/7, b3 = 10/7, b4 = -1/7,
+      // b5 = 128/7, b6 = 21/141. Unequal offsets tell b1 from b4, b2 from b3.
+      {"unequal_offsets",
+       0.25f,
+       -0.5f,
+       4,
+       {11.0f / 21.0f, 6.0f / 7.0f, 10.0f / 7.0f, -1.0f / 7.0f, 128.0f / 7.0f, 7.0f / 47.0f}},
+  };
+  for (const DataEquationCase& c : cases) {
+    for (int32_t izset : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + " izset " + std::to_string(izset));
+      // Nearest-point records as ASSIGN leaves them: r^2, dx, dy, z in B1, B2, B3, B6.
+      Grid g(7, 7, 1.0f);
+      g.z(3, 4) = -5.0f;
+      float* r = g.rec(3, 4);
+      r[0] = c.dx * c.dx + c.dy * c.dy;
+      r[1] = c.dx;
+      r[2] = c.dy;
+      r[5] = 6.0f;
+      // An edge node (no data equation there) keeps its code and its record.
+      float* e = g.rec(1, 1);
+      e[0] = 0.13f;
+      e[1] = 0.3f;
+      e[2] = -0.2f;
+      e[5] = 2.0f;
+      BWTS(izset, 0.0f, 1.0f, g.nc, g.nr, g.zg.data(), g.iqd.data(), g.b.data());
+      EXPECT_EQ(g.code(3, 4), c.code);
+      EXPECT_EQ(g.z(3, 4), izset ? 6.0f : -5.0f);
+      for (int32_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(r[k], c.want[k], 1.0e-6f * std::max(1.0f, std::fabs(c.want[k])))
+            << "b" << k + 1;
+      EXPECT_EQ(g.code(1, 1), 4);
+      EXPECT_EQ(e[1], 0.3f);
+      EXPECT_EQ(e[5], 2.0f);
+    }
   }
 }
 
@@ -390,7 +418,8 @@ TEST(CurvmnSolve, MatchesReferenceOnRandomGrids) {
     const int32_t kind = pick(rng);
     // Random codes and coefficients (kind 0) drift in few sweeps; real data
     // (other kinds) runs full solves, a tolerance in some.
-    Grid g = kind == 0 ? random_grid(nc, nr, rng()) : random_data_grid(nc, nr, rng);
+    Grid g = kind == 0 ? random_grid(nc, nr, static_cast<uint32_t>(rng()))
+                       : random_data_grid(nc, nr, rng);
     const int32_t nim = kind == 0 ? 4 : 60;
     const float epsmx = kind == 3 ? -0.01f : 0.0f;
     Grid ref = g;
@@ -441,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, CurvmnPlane,
                                            SurfaceCase{"AlongX", 1.0f, 3.0f, 0.0f},
                                            SurfaceCase{"AlongY", -2.0f, 0.0f, 5.0f},
                                            SurfaceCase{"Oblique", 4.0f, -2.0f, 3.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // With data taken from the same plane, the data equation holds it too.
 TEST(Curvmn, PlaneThroughDataStaysPut) {
@@ -571,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"FastConvergenceKeeps", 1.3f, 0, 0.5f, 1.3f, 0},
                       ControlCase{"TopIsReached", 1.3f + 0.1f + 0.1f + 0.1f, 0, 0.9f,
                                   1.3f + 0.1f + 0.1f + 0.1f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The count of growing sweeps is not cleared by converging sweeps, and it
 // lives from one solve to the next: a solve that ends after one growing

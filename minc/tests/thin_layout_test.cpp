@@ -33,7 +33,7 @@ int32_t run_minc(const EngineVariant& v, MincArgs a) {
   a.outfil_len = 80;
   a.datfil = dat.data();
   a.datfil_len = 80;
-  return &v == &kTorrinEngine ? minc_run<kTorrinEngine>(a) : minc_run<kKelvaneEngine>(a);
+  return minc_run(v, a);
 }
 
 // How the data of a case are placed (x, y in world units; cell size 1).
@@ -139,7 +139,7 @@ TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
 
   // The grid: its size and the constant at every node that holds a value.
   const std::vector<unsigned char> g = read_bytes("thin.grd");
-  const bool headerless = c.v->geoout_nohead_header && c.nohead != 0;
+  const bool headerless = c.v->grid.nohead_header && c.nohead != 0;
   const size_t off = headerless ? 0 : 512;
   ASSERT_EQ(g.size(), off + 4u * static_cast<size_t>(c.nc) * static_cast<size_t>(c.nr));
   if (!headerless) {

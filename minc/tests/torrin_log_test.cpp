@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"TorrinInteger", &kTorrinEngine, " num columns  ", 164.0f, 12, -1, "         164"},
         LogCase{"TorrinLargeInteger", &kTorrinEngine, " num rows ", 123456789.0f, 12, -1,
                 "   123456792"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LogLineByBuild, RotationColumns) {
   char line[40] = {};
@@ -97,7 +97,7 @@ TEST(TorrinIterationLine, ExactTieRoundsAwayFromZero) {
   a.nri = 13;
   a.dvali = -99999.0f;
   a.nohead = 0;
-  ASSERT_EQ(minc_run<kTorrinEngine>(a), 0);
+  ASSERT_EQ(minc_run(kTorrinEngine, a), 0);
   const std::string log = suite_test::read_file("minc.log");
   EXPECT_NE(log.find("\r\n    1     1   3.37E-01   3.13E-01   20      \r\n"), std::string::npos)
       << log;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,79 +79,93 @@ struct Case {
 };
 const Case kCases[] = {{0.0f, 0.0f, 1}, {35.0f, 0.0f, 2}, {25.0f, 30.0f, 1}};
 
+// The grid of every call: 50 x 40 nodes of 10 units from (300, -200).
+constexpr float kXo = 300.0f, kYo = -200.0f, kCell = 10.0f, kDval = -99999.0f;
+constexpr int32_t kNc = 50, kNr = 40, kChan = 1, kMaxchn = 1;
+
 // A direct call of the engine with the same arguments, for comparison.
-template <const minc::EngineVariant& V>
-std::vector<unsigned char> direct(const Case& c, int32_t nohead) {
+std::vector<unsigned char> direct(const minc::EngineVariant& v, const Case& c, int32_t nohead) {
   const std::vector<char> out = name_buf("direct.grd"), dat = name_buf("pts.dat");
   float dmin = 0.0f, dmax = 0.0f;
-  minc::MincArgs a;
-  a.outfil = out.data();
-  a.outfil_len = 80;
-  a.xoi = 300.0f;
-  a.yoi = -200.0f;
-  a.delxi = a.delyi = 10.0f;
-  a.nci = 50;
-  a.nri = 40;
-  a.radiusi = c.radius;
-  a.datfil = dat.data();
-  a.datfil_len = 80;
-  a.izchani = 1;
-  a.dvali = -99999.0f;
-  a.maxchn = 1;
-  a.iglog = c.iglog;
-  a.nohead = nohead;
-  a.datmin = &dmin;
-  a.datmax = &dmax;
-  a.grdrot = c.grdrot;
-  EXPECT_EQ(minc::minc_run<V>(a), 0);
+  EXPECT_EQ(minc::minc_run(v, {.outfil = out.data(),
+                               .outfil_len = 80,
+                               .xoi = kXo,
+                               .yoi = kYo,
+                               .delxi = kCell,
+                               .delyi = kCell,
+                               .nci = kNc,
+                               .nri = kNr,
+                               .radiusi = c.radius,
+                               .datfil = dat.data(),
+                               .datfil_len = 80,
+                               .izchani = kChan,
+                               .dvali = kDval,
+                               .maxchn = kMaxchn,
+                               .iglog = c.iglog,
+                               .nohead = nohead,
+                               .datmin = &dmin,
+                               .datmax = &dmax,
+                               .grdrot = c.grdrot}),
+            0);
   return read_bytes("direct.grd");
 }
 
-TEST(MincExports, KelvaneLibraryMincWritesTheEngineGrid) {
-  Library lib(MINC_LIB);
+// The library's MINC writing "lib.grd" from "pts.dat"; returns IERR.
+int32_t call_kelvane(const Library& lib, const Case& c, int32_t nohead, float& dmin, float& dmax) {
+  const std::vector<char> out = name_buf("lib.grd"), dat = name_buf("pts.dat");
+  int32_t ierr = 99;
+  lib.get<MincKelvane>("MINC")(out.data(), 80, &kXo, &kYo, &kCell, &kCell, &kNc, &kNr, &c.radius,
+                               dat.data(), 80, &kChan, &kDval, &kMaxchn, &c.iglog, &nohead, &dmin,
+                               &dmax, &c.grdrot, &ierr);
+  return ierr;
+}
+// torrin's MINC takes one cell size.
+int32_t call_torrin(const Library& lib, const Case& c, int32_t nohead, float& dmin, float& dmax) {
+  const std::vector<char> out = name_buf("lib.grd"), dat = name_buf("pts.dat");
+  int32_t ierr = 99;
+  lib.get<MincTorrin>("MINC")(out.data(), 80, &kXo, &kYo, &kCell, &kNc, &kNr, &c.radius, dat.data(),
+                              80, &kChan, &kDval, &kMaxchn, &c.iglog, &nohead, &dmin, &dmax,
+                              &c.grdrot, &ierr);
+  return ierr;
+}
+
+struct LibraryCase {
+  const char* name;
+  const char* path;
+  const minc::EngineVariant* variant;
+  int32_t nohead;  // a header and rows as each build writes them by default
+  int32_t (*call)(const Library&, const Case&, int32_t, float&, float&);
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.name; }
+
+class LibraryMinc : public ::testing::TestWithParam<LibraryCase> {};
+
+TEST_P(LibraryMinc, WritesTheEngineGrid) {
+  const LibraryCase& p = GetParam();
+  Library lib(p.path);
   ASSERT_TRUE(lib.loaded()) << dlerror();
-  const auto minc = lib.get<MincKelvane>("MINC");
-  ASSERT_NE(minc, nullptr);
-  ASSERT_NE(lib.get<Georot>("GEOROT"), nullptr);
+  ASSERT_NE(lib.get<void*>("MINC"), nullptr);
+  ASSERT_NE(lib.get<void*>("GEOROT"), nullptr);
   for (const Case& c : kCases) {
+    SCOPED_TRACE("radius " + std::to_string(c.radius) + " rotation " + std::to_string(c.grdrot));
     suite_test::TempDir box{"exports", suite_test::kEnter};
     write_points();
-    const std::vector<char> out = name_buf("lib.grd"), dat = name_buf("pts.dat");
-    const float xo = 300.0f, yo = -200.0f, cell = 10.0f, dval = -99999.0f;
-    const int32_t nc = 50, nr = 40, chan = 1, maxchn = 1, nohead = 1;
     float dmin = 0.0f, dmax = 0.0f;
-    int32_t ierr = 99;
-    minc(out.data(), 80, &xo, &yo, &cell, &cell, &nc, &nr, &c.radius, dat.data(), 80, &chan, &dval,
-         &maxchn, &c.iglog, &nohead, &dmin, &dmax, &c.grdrot, &ierr);
-    ASSERT_EQ(ierr, 0) << c.radius << " " << c.grdrot;
+    ASSERT_EQ(p.call(lib, c, p.nohead, dmin, dmax), 0);
     const auto via_lib = read_bytes("lib.grd");
-    EXPECT_EQ(via_lib.size(), 512u + 4u * 50u * 40u);
-    EXPECT_EQ(via_lib, direct<minc::kKelvaneEngine>(c, 1)) << c.radius << " " << c.grdrot;
+    EXPECT_EQ(via_lib.size(), 512u + 4u * kNc * kNr);
+    EXPECT_EQ(via_lib, direct(*p.variant, c, p.nohead));
     EXPECT_LT(dmin, dmax);
   }
 }
 
-TEST(MincExports, TorrinLibraryMincTakesOneCellSize) {
-  Library lib(MINC_TORRIN_LIB);
-  ASSERT_TRUE(lib.loaded()) << dlerror();
-  const auto minc = lib.get<MincTorrin>("MINC");
-  ASSERT_NE(minc, nullptr);
-  ASSERT_NE(lib.get<Georot>("GEOROT"), nullptr);
-  for (const Case& c : kCases) {
-    suite_test::TempDir box{"exports", suite_test::kEnter};
-    write_points();
-    const std::vector<char> out = name_buf("lib.grd"), dat = name_buf("pts.dat");
-    const float xo = 300.0f, yo = -200.0f, cell = 10.0f, dval = -99999.0f;
-    const int32_t nc = 50, nr = 40, chan = 1, maxchn = 1, nohead = 0;
-    float dmin = 0.0f, dmax = 0.0f;
-    int32_t ierr = 99;
-    minc(out.data(), 80, &xo, &yo, &cell, &nc, &nr, &c.radius, dat.data(), 80, &chan, &dval,
-         &maxchn, &c.iglog, &nohead, &dmin, &dmax, &c.grdrot, &ierr);
-    ASSERT_EQ(ierr, 0) << c.radius << " " << c.grdrot;
-    EXPECT_EQ(read_bytes("lib.grd"), direct<minc::kTorrinEngine>(c, 0))
-        << c.radius << " " << c.grdrot;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Libraries, LibraryMinc,
+                         ::testing::Values(LibraryCase{"kelvane", MINC_LIB, &minc::kKelvaneEngine,
+                                                       1, call_kelvane},
+                                           LibraryCase{"torrin_one_cell_size", MINC_TORRIN_LIB,
+                                                       &minc::kTorrinEngine, 0, call_torrin}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(MincExports, GeorotThroughTheLibrary) {
   Library lib(MINC_LIB);
@@ -179,24 +194,24 @@ TEST(MincExports, GeorotThroughTheLibrary) {
          &nco, &nro, zout.data(), &rot, &cx, &cy, &zero, &zero, &one, &one, &nohead, &dval, &lo,
          &hi);
 
-  gridout::GeorotArgs a;
-  a.infile = "in.grd";
-  a.infile_len = 7;
-  a.outfil = "direct.grd";
-  a.outfil_len = 11;
-  a.nci = nci;
-  a.nri = nri;
-  a.delxo = a.delyo = dxo;
-  a.xo = xo;
-  a.yo = yo;
-  a.nco = nco;
-  a.nro = nro;
-  a.rotang = rot;
-  a.xornew = cx;
-  a.yornew = cy;
-  a.datmin = lo;
-  a.datmax = hi;
-  ASSERT_TRUE(gridout::GEOROT(minc::kKelvaneEngine, a));
+  const gridout::GeorotArgs a{.infile = "in.grd",
+                              .infile_len = 7,
+                              .outfil = "direct.grd",
+                              .outfil_len = 11,
+                              .nci = nci,
+                              .nri = nri,
+                              .delxo = dxo,
+                              .delyo = dxo,
+                              .xo = xo,
+                              .yo = yo,
+                              .nco = nco,
+                              .nro = nro,
+                              .rotang = rot,
+                              .xornew = cx,
+                              .yornew = cy,
+                              .datmin = lo,
+                              .datmax = hi};
+  ASSERT_TRUE(gridout::GEOROT(gridout::kKelvaneGrid, a));
   const auto via_lib = read_bytes("lib.grd");
   EXPECT_EQ(via_lib.size(), 512u + 4u * 72u);
   EXPECT_EQ(via_lib, read_bytes("direct.grd"));

@@ -81,8 +81,7 @@ int main() {
     a.iglog = c.iglog;
     a.nohead = c.torrin ? 0 : 1;
     a.grdrot = c.rotation;
-    const int32_t ierr =
-        c.torrin ? minc::minc_run<minc::kTorrinEngine>(a) : minc::minc_run<minc::kKelvaneEngine>(a);
+    const int32_t ierr = minc::minc_run(c.torrin ? minc::kTorrinEngine : minc::kKelvaneEngine, a);
     if (ierr != 0) {
       std::fprintf(stderr, "%s: IERR = %d\n", c.name, ierr);
       return 1;

@@ -15,7 +15,7 @@
 static_assert(std::endian::native == std::endian::little,
               "files hold little-endian words written as they lie in memory");
 
-namespace gridout {
+namespace suite {
 
 class WordFile {
  public:
@@ -84,4 +84,4 @@ class WordFile {
 // Delete a file by name; true when it is gone afterwards.
 bool delete_file(const std::string& name);
 
-}  // namespace gridout
+}  // namespace suite

@@ -1,4 +1,4 @@
-#include "gridout/wordfile.h"
+#include "common/wordfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-namespace gridout {
+namespace suite {
 namespace {
 
 constexpr size_t kBufBytes = 64 * 1024;
@@ -197,4 +197,4 @@ bool delete_file(const std::string& name) {
   return errno == ENOENT;
 }
 
-}  // namespace gridout
+}  // namespace suite

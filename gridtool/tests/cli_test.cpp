@@ -18,24 +18,24 @@ namespace {
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(GridtoolCommandLine, HelpAndVersion) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--help"}, {"-h"}, {"png", "--help"}, {"info", "x.grd", "-h"}}) {
-    const ToolRun r = gridtool(dir.path(), args);
+    const suite_test::RunResult r = gridtool(dir.path(), args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: gridtool VERB [options] GRID...", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Examples:"), std::string::npos);
     EXPECT_NE(r.out.find("gridtool export sect_4500.grd sect_4500.tif"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
-  const ToolRun v = gridtool(dir.path(), {"--version"});
+  const suite_test::RunResult v = gridtool(dir.path(), {"--version"});
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, "gridtool 1.0.0\n");
   EXPECT_EQ(dir.entries(), std::set<std::string>{});
 }
 
 TEST(GridtoolCommandLine, UsageErrorsExitTwoWithOneLine) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_geoout(dir.file("a.grd"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, 1);
   write_geoout(dir.file("b.grd"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, 1);
   struct Case {
@@ -64,7 +64,7 @@ TEST(GridtoolCommandLine, UsageErrorsExitTwoWithOneLine) {
       {{"export", "a.grd", "b.tif", "c.nc"}, "export takes one grid and one output file"},
   };
   for (const auto& c : cases) {
-    const ToolRun r = gridtool(dir.path(), c.args);
+    const suite_test::RunResult r = gridtool(dir.path(), c.args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.err, "gridtool: " + c.message + " (see gridtool --help)\n");
     EXPECT_EQ(r.out, "");
@@ -73,14 +73,14 @@ TEST(GridtoolCommandLine, UsageErrorsExitTwoWithOneLine) {
 }
 
 TEST(GridtoolCommandLine, OptionsBeforeOrAfterFiles) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_geoout(dir.file("a.grd"), {3, 2, 0, 0, 1, 1, {1, 2, 3, 4, 5, 6}}, 1);
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"png", "--width", "400", "-o", "p.png", "a.grd"},
                                              {"png", "a.grd", "--width=400", "--output=p.png"},
                                              {"png", "-o", "p.png", "--", "a.grd"}}) {
     std::filesystem::remove(dir.file("p.png"));
-    const ToolRun r = gridtool(dir.path(), args);
+    const suite_test::RunResult r = gridtool(dir.path(), args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "wrote p.png\n");
     EXPECT_TRUE(fs::exists(dir.file("p.png")));
@@ -90,11 +90,11 @@ TEST(GridtoolCommandLine, OptionsBeforeOrAfterFiles) {
 
 // A 3 x 2 grid written by the suite's writer with known values.
 TEST(GridtoolInfo, KnownGridAsTextAndJson) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   TestGrid g{3, 2, 250.0f, -100.5f, 12.5f, 25.0f, {1.5f, -2.25f, 8.0f, 0.1f, 3.0f, 0.0f}};
   g.v[4] = suite::kNull;
   write_geoout(dir.file("k.grd"), g, -2);
-  const ToolRun t = gridtool(dir.path(), {"info", "k.grd"});
+  const suite_test::RunResult t = gridtool(dir.path(), {"info", "k.grd"});
   EXPECT_EQ(t.status, 0) << t.err;
   EXPECT_EQ(t.out,
             "k.grd\n"
@@ -106,7 +106,7 @@ TEST(GridtoolInfo, KnownGridAsTextAndJson) {
             "  values       -2.25 to 8\n"
             "  null nodes   1 of 6\n"
             "  file size    536 bytes, as the header says\n");
-  const ToolRun j = gridtool(dir.path(), {"info", "--json", "k.grd"});
+  const suite_test::RunResult j = gridtool(dir.path(), {"info", "--json", "k.grd"});
   EXPECT_EQ(j.status, 0) << j.err;
   EXPECT_EQ(j.out,
             "{\"file\": \"k.grd\", \"columns\": 3, \"rows\": 2, \"nodes\": 6, \"x_origin\": 250, "
@@ -117,19 +117,19 @@ TEST(GridtoolInfo, KnownGridAsTextAndJson) {
 
   // Bytes after the last row: reported by info, a warning elsewhere.
   write_file(dir.file("k.grd"), read_file(dir.file("k.grd")) + "junk");
-  const ToolRun x = gridtool(dir.path(), {"info", "--json", "k.grd"});
+  const suite_test::RunResult x = gridtool(dir.path(), {"info", "--json", "k.grd"});
   EXPECT_NE(x.out.find("\"file_bytes\": 540, \"expected_bytes\": 536, \"size_matches\": false"),
             std::string::npos)
       << x.out;
-  const ToolRun p = gridtool(dir.path(), {"png", "k.grd"});
+  const suite_test::RunResult p = gridtool(dir.path(), {"png", "k.grd"});
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "gridtool: k.grd: warning: 4 bytes after the last row are ignored\n");
 }
 
 TEST(GridtoolInfo, ProgramGrids) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   const std::string k = kelvane_section(dir), t = torrin_section(dir), e = engine_grid(dir);
-  const ToolRun r = gridtool(dir.path(), {"info", "--json", k, t, e});
+  const suite_test::RunResult r = gridtool(dir.path(), {"info", "--json", k, t, e});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(lines(r.out), 3) << r.out;
   // kelvane's x section: columns along y from the mesh range edge, rows up
@@ -219,7 +219,7 @@ void PrintTo(const BadGrid& c, std::ostream* os) { *os << c.name; }
 class GridtoolBadInput : public ::testing::TestWithParam<BadGrid> {};
 
 TEST_P(GridtoolBadInput, EveryVerbRefusesWithOneLine) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_file(dir.file("bad.grd"), GetParam().bytes);
   const std::string want = "gridtool: bad.grd: " + GetParam().message + "\n";
   for (const auto& args : std::vector<std::vector<std::string>>{{"info", "bad.grd"},
@@ -227,7 +227,7 @@ TEST_P(GridtoolBadInput, EveryVerbRefusesWithOneLine) {
                                                                 {"png", "bad.grd"},
                                                                 {"export", "bad.grd", "o.xyz"},
                                                                 {"export", "bad.grd", "o.tif"}}) {
-    const ToolRun r = gridtool(dir.path(), args);
+    const suite_test::RunResult r = gridtool(dir.path(), args);
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.err, want) << args[0];
     EXPECT_EQ(r.out, "") << args[0];
@@ -239,23 +239,23 @@ INSTANTIATE_TEST_SUITE_P(Files, GridtoolBadInput, ::testing::ValuesIn(bad_grids(
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GridtoolBadInput, MissingFileAndDirectory) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   fs::create_directory(dir.file("d.grd"));
-  const ToolRun a = gridtool(dir.path(), {"info", "nope.grd"});
+  const suite_test::RunResult a = gridtool(dir.path(), {"info", "nope.grd"});
   EXPECT_EQ(a.status, 1);
   EXPECT_EQ(a.err, "gridtool: nope.grd: cannot open: No such file or directory\n");
-  const ToolRun b = gridtool(dir.path(), {"png", "d.grd"});
+  const suite_test::RunResult b = gridtool(dir.path(), {"png", "d.grd"});
   EXPECT_EQ(b.status, 1);
   EXPECT_EQ(b.err, "gridtool: d.grd: is a directory\n");
 }
 
 // One bad file among good ones: the others are still done, exit 1.
 TEST(GridtoolBadInput, OtherFilesAreStillDone) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_geoout(dir.file("a.grd"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, 1);
   write_file(dir.file("b.grd"), "");
   write_geoout(dir.file("c.grd"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, -2);
-  const ToolRun r = gridtool(dir.path(), {"png", "a.grd", "b.grd", "c.grd"});
+  const suite_test::RunResult r = gridtool(dir.path(), {"png", "a.grd", "b.grd", "c.grd"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "gridtool: b.grd: empty file\n");
   EXPECT_EQ(r.out, "wrote a.png\nwrote c.png\n");
@@ -264,7 +264,7 @@ TEST(GridtoolBadInput, OtherFilesAreStillDone) {
 // Outputs that cannot be written: one line naming the output, exit 1, and
 // nothing left behind (an existing file keeps its content).
 TEST(GridtoolBadInput, OutputsThatCannotBeWritten) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_geoout(dir.file("a.grd"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, 1);
   write_file(dir.file("file"), "keep");
   fs::create_directory(dir.file("sub.png"));
@@ -289,7 +289,7 @@ TEST(GridtoolBadInput, OutputsThatCannotBeWritten) {
        "gridtool: /proc/version.xyz: cannot create: No such file or directory\n"},
   };
   for (const auto& c : cases) {
-    const ToolRun r = gridtool(dir.path(), c.args);
+    const suite_test::RunResult r = gridtool(dir.path(), c.args);
     EXPECT_EQ(r.status, 1) << c.err;
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"a.grd", "file", "sub.png"})) << c.err;
@@ -298,14 +298,14 @@ TEST(GridtoolBadInput, OutputsThatCannotBeWritten) {
 }
 
 TEST(GridtoolBadInput, OutputNeverReplacesTheGrid) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_geoout(dir.file("g.png"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, 1);
   const std::string before = read_file(dir.file("g.png"));
-  const ToolRun a = gridtool(dir.path(), {"png", "g.png"});
+  const suite_test::RunResult a = gridtool(dir.path(), {"png", "g.png"});
   EXPECT_EQ(a.status, 1);
   EXPECT_EQ(a.err, "gridtool: g.png: the picture would replace the grid\n");
   fs::rename(dir.file("g.png"), dir.file("g.xyz"));
-  const ToolRun b = gridtool(dir.path(), {"export", "g.xyz", "./g.xyz"});
+  const suite_test::RunResult b = gridtool(dir.path(), {"export", "g.xyz", "./g.xyz"});
   EXPECT_EQ(b.status, 1);
   EXPECT_EQ(b.err, "gridtool: ./g.xyz: the export would replace the grid\n");
   EXPECT_EQ(read_file(dir.file("g.xyz")), before);
@@ -313,10 +313,10 @@ TEST(GridtoolBadInput, OutputNeverReplacesTheGrid) {
 
 // A picture replaces an older file of its name, with the usual permissions.
 TEST(GridtoolOutput, ReplacesAnOlderFileCompletely) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   write_geoout(dir.file("a.grd"), {2, 2, 0, 0, 1, 1, {1, 2, 3, 4}}, 1);
   write_file(dir.file("a.png"), "old");
-  const ToolRun r = gridtool(dir.path(), {"png", "a.grd"});
+  const suite_test::RunResult r = gridtool(dir.path(), {"png", "a.grd"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_png(dir.file("a.png")).width, 800);
   const auto perms = fs::status(dir.file("a.png")).permissions();

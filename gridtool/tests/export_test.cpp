@@ -82,7 +82,7 @@ class Export : public ::testing::TestWithParam<Fixture> {
   std::string exported(const std::string& ext) {
     const Fixture& f = GetParam();
     write_geoout(dir_.file("g.grd"), f.grid, f.order);
-    const ToolRun r = gridtool(dir_.path(), {"export", "g.grd", "out" + ext});
+    const suite_test::RunResult r = gridtool(dir_.path(), {"export", "g.grd", "out" + ext});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir_.entries(), (std::set<std::string>{"g.grd", "out" + ext}));
@@ -94,7 +94,7 @@ class Export : public ::testing::TestWithParam<Fixture> {
   double y_of(int32_t j) const {
     return static_cast<double>(GetParam().grid.yo) + j * static_cast<double>(GetParam().grid.dy);
   }
-  GridtoolTempDir dir_;
+  suite_test::TempDir dir_{"gridtool"};
 };
 
 TEST_P(Export, XyzTextHasEveryNodeNorthFirst) {
@@ -301,7 +301,7 @@ TEST_P(Export, GdalFormatsNeedGdal) {
   if (gridtool_has_gdal()) GTEST_SKIP() << "built with GDAL";
   write_geoout(dir_.file("g.grd"), GetParam().grid, GetParam().order);
   for (const char* out : {"out.tif", "out.nc", "out.asc"}) {
-    const ToolRun r = gridtool(dir_.path(), {"export", "g.grd", out});
+    const suite_test::RunResult r = gridtool(dir_.path(), {"export", "g.grd", out});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(std::string("gridtool: ") + out + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("install libgdal-dev"), std::string::npos) << r.err;

@@ -1,6 +1,7 @@
-// Test helpers of gridtool: a private temporary directory, runs of the
-// gridtool program, grid files written by the suite's own writer and by
-// hand, and PNG files read back with libpng.
+// Test helpers of gridtool: runs of the gridtool program, grid files written
+// by the suite's own writer and by hand, and PNG files read back with libpng.
+// Temporary directories, files and the program runner come from the
+// test-support library.
 #pragma once
 
 #include <dlfcn.h>
@@ -26,119 +27,21 @@
 #include "common/numbers.h"
 #include "gridout/geoout.h"
 #include "gridout/grid_header.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace gridtool_test {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kTempPrefix = "/tmp/gridtool_test_";
+using suite_test::read_file;
+using suite_test::write_file;
 
-// A directory made by mkdtemp under /tmp; on destruction it removes that
-// exact path and nothing else.
-class GridtoolTempDir {
- public:
-  GridtoolTempDir() {
-    std::string pattern = std::string(kTempPrefix) + "XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
-  }
-  ~GridtoolTempDir() {
-    const std::string prefix = kTempPrefix;
-    // Deliberate: only a path of the form /tmp/gridtool_test_XXXXXX is removed.
-    if (path_.size() != prefix.size() + 6 || path_.rfind(prefix, 0) != 0 ||
-        path_.find('/', prefix.size()) != std::string::npos) {
-      return;
-    }
-    std::error_code ec;
-    const std::string cwd = fs::current_path(ec).string();
-    if (!ec && (cwd == path_ || cwd.rfind(path_ + "/", 0) == 0)) {
-      if (::chdir("/tmp") != 0) return;
-    }
-    fs::remove_all(path_, ec);
-  }
-  GridtoolTempDir(const GridtoolTempDir&) = delete;
-  GridtoolTempDir& operator=(const GridtoolTempDir&) = delete;
-
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-  [[nodiscard]] std::set<std::string> entries() const {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(path_)) out.insert(e.path().filename().string());
-    return out;
-  }
-
- private:
-  std::string path_;
-};
-
-// Changes the working directory while it lives.
-class GridtoolChdir {
- public:
-  explicit GridtoolChdir(const std::string& dir) : old_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~GridtoolChdir() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-  }
-  GridtoolChdir(const GridtoolChdir&) = delete;
-  GridtoolChdir& operator=(const GridtoolChdir&) = delete;
-
- private:
-  fs::path old_;
-};
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
-inline std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  return q + "'";
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with arguments in `dir` (stdin empty, at most a minute).
-inline ToolRun run_in(const std::string& dir, const std::string& exe,
-                      const std::vector<std::string>& args) {
-  std::string cmd = "cd " + quote(dir) + " && timeout 60 " + quote(exe);
-  for (const auto& a : args) {
-    cmd += ' ';
-    cmd += quote(a);
-  }
-  const std::string out = dir + "/.run_out", err = dir + "/.run_err";
-  cmd += " </dev/null >" + quote(out) + " 2>" + quote(err);
-  const int rc = std::system(cmd.c_str());
-  ToolRun r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = read_file(out);
-  r.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
-
-inline ToolRun gridtool(const std::string& dir, const std::vector<std::string>& args) {
-  return run_in(dir, GRIDTOOL_EXE, args);
+// Runs gridtool with arguments in `dir` (standard input empty).
+inline suite_test::RunResult gridtool(const std::string& dir,
+                                      const std::vector<std::string>& args) {
+  return suite_test::run_program(GRIDTOOL_EXE, args, "", dir);
 }
 
 // A grid in memory: input row 0 is the lowest y.

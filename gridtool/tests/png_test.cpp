@@ -118,7 +118,7 @@ int64_t count_nulls(const std::string& path) {
 
 struct Source {
   const char* name;
-  std::function<std::string(const GridtoolTempDir&)> make;
+  std::function<std::string(const suite_test::TempDir&)> make;
   int32_t row_order;
 };
 
@@ -128,20 +128,21 @@ void PrintTo(const Source& c, std::ostream* os) { *os << c.name; }
 class ProgramGridPicture : public ::testing::TestWithParam<Source> {};
 
 TEST_P(ProgramGridPicture, TransparentAtNullsColouredByValue) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   const std::string grid = GetParam().make(dir);
   {
     gridtool::GridFile f(grid);
     ASSERT_EQ(f.geometry().row_order, GetParam().row_order);
   }
   ASSERT_GT(count_nulls(grid), 0) << "the source should have null nodes";
-  const ToolRun r = gridtool(dir.path(), {"png", grid});
+  const suite_test::RunResult r = gridtool(dir.path(), {"png", grid});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string png = grid.substr(0, grid.size() - 4) + ".png";
   check_picture(grid, read_png(png), 800);
 
   // Other widths and a log scale keep every property.
-  const ToolRun r2 = gridtool(dir.path(), {"png", "--width", "523", grid, "--log", "-o", "w.png"});
+  const suite_test::RunResult r2 =
+      gridtool(dir.path(), {"png", "--width", "523", grid, "--log", "-o", "w.png"});
   ASSERT_EQ(r2.status, 0) << r2.err;
   check_picture(grid, read_png(dir.file("w.png")), 523);
 }
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, ProgramGridPicture,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramGridPicture, EngineGridIsMostlyBlankedBySearchRadius) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   const std::string grid = engine_grid(dir);
   EXPECT_GT(count_nulls(grid), 80 * 50 / 3);
 }
@@ -175,7 +176,7 @@ TestGrid row_ramp() {
 }
 
 TEST(PictureOrientation, HighestRowOnTopForBothRowOrders) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   const TestGrid g = row_ramp();
   std::vector<PngFile> pics;
   for (int32_t order : {1, -2}) {
@@ -183,7 +184,7 @@ TEST(PictureOrientation, HighestRowOnTopForBothRowOrders) {
     fs::create_directories(fs::path(name).parent_path());
     write_geoout(name, g, order);
     ASSERT_EQ(gridtool::GridFile(name).geometry().row_order, order);
-    const ToolRun r = gridtool(dir.path(), {"png", name});
+    const suite_test::RunResult r = gridtool(dir.path(), {"png", name});
     ASSERT_EQ(r.status, 0) << r.err;
     pics.push_back(read_png(name.substr(0, name.size() - 4) + ".png"));
     check_picture(name, pics.back(), 800);
@@ -208,7 +209,7 @@ TEST(PictureOrientation, HighestRowOnTopForBothRowOrders) {
 }
 
 TEST(PictureScale, SignedDataGetTheDivergingMapAroundZero) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   TestGrid g = row_ramp();
   for (float& v : g.v) {
     if (!gridtool::is_null(v)) v = v - 1.0f;  // -1 .. 3
@@ -229,7 +230,7 @@ TEST(PictureScale, SignedDataGetTheDivergingMapAroundZero) {
   for (const auto& c : cases) {
     std::vector<std::string> args{"png", "s.grd", "-o", "s.png"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ToolRun r = gridtool(dir.path(), args);
+    const suite_test::RunResult r = gridtool(dir.path(), args);
     ASSERT_EQ(r.status, 0) << r.err;
     const PngFile png = read_png(dir.file("s.png"));
     const Layout l = layout_of(png);
@@ -241,24 +242,24 @@ TEST(PictureScale, SignedDataGetTheDivergingMapAroundZero) {
 }
 
 TEST(PictureScale, LogWithoutPositiveValuesIsRefused) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   TestGrid g = row_ramp();
   for (float& v : g.v) {
     if (!gridtool::is_null(v)) v = -v;
   }
   write_geoout(dir.file("neg.grd"), g, 1);
-  const ToolRun r = gridtool(dir.path(), {"png", "neg.grd", "--log"});
+  const suite_test::RunResult r = gridtool(dir.path(), {"png", "neg.grd", "--log"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "gridtool: neg.grd: --log needs positive values, and the grid has none\n");
   EXPECT_FALSE(fs::exists(dir.file("neg.png")));
 }
 
 TEST(PictureScale, AllNullGridIsTransparentWithAnUnlabelledBar) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   TestGrid g = row_ramp();
   std::fill(g.v.begin(), g.v.end(), suite::kNull);
   write_geoout(dir.file("none.grd"), g, -2);
-  const ToolRun r = gridtool(dir.path(), {"png", "none.grd"});
+  const suite_test::RunResult r = gridtool(dir.path(), {"png", "none.grd"});
   ASSERT_EQ(r.status, 0) << r.err;
   const PngFile png = read_png(dir.file("none.png"));
   check_picture(dir.file("none.grd"), png, 800);
@@ -273,7 +274,7 @@ namespace {
 // Rows longer than one read: the picture and the check for bad values see
 // every part of them.
 TEST(LongRows, ReadInChunks) {
-  GridtoolTempDir dir;
+  suite_test::TempDir dir{"gridtool"};
   const int32_t nc = gridtool::kChunk + 3000;
   std::vector<float> v(static_cast<size_t>(nc) * 2);
   for (size_t k = 0; k < v.size(); ++k) v[k] = static_cast<float>(k % static_cast<size_t>(nc));
@@ -281,13 +282,13 @@ TEST(LongRows, ReadInChunks) {
     v[k] = suite::kNull;  // the end of the lower row, in the second chunk
   }
   write_file(dir.file("long.grd"), raw_grid(nc, 2, 1, v));
-  const ToolRun r = gridtool(dir.path(), {"png", "long.grd"});
+  const suite_test::RunResult r = gridtool(dir.path(), {"png", "long.grd"});
   ASSERT_EQ(r.status, 0) << r.err;
   check_picture(dir.file("long.grd"), read_png(dir.file("long.png")), 800);
 
   v[static_cast<size_t>(nc) + gridtool::kChunk + 10] = std::nanf("");
   write_file(dir.file("long.grd"), raw_grid(nc, 2, 1, v));
-  const ToolRun bad = gridtool(dir.path(), {"info", "long.grd"});
+  const suite_test::RunResult bad = gridtool(dir.path(), {"info", "long.grd"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "gridtool: long.grd: node (" + std::to_string(gridtool::kChunk + 11) +
                          ", 2) holds NaN; a grid holds numbers and nulls (-1.0E32)\n");

@@ -10,18 +10,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/numbers.h"
+
 namespace gridtool {
 
-inline constexpr float kNull = -1.0e32f;  // bit pattern 0xF49DC5AE
-// Values at or below this are nulls, as everywhere in the suite.
-inline constexpr float kNullBelow = -1.0e30f;
+// The suite's null value; values at or below its threshold are nulls.
+using suite::kNull;
 // Largest number of values a grid may hold.
 inline constexpr int64_t kMaxValues = int64_t{1} << 31;
 // Values read at a time from a long row, so that no row needs to fit in
 // memory at once.
 inline constexpr int32_t kChunk = 1 << 20;
 
-[[nodiscard]] inline bool is_null(float v) { return v <= kNullBelow; }
+[[nodiscard]] inline bool is_null(float v) { return v <= suite::kNullThreshold; }
 
 // A reason why a file cannot be read or written, one line without the name.
 class GridError : public std::runtime_error {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "converter_early/tests/torrin_support.h"
 #include "tests/support/grid_file.h"
 #include "tests/support/program_runner.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kNull = -1.0e32f;
+using suite::kNull;
 
 struct EdgeCase {
   const char* name;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "gridout/grid_header.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kNull = -1.0e32f;
+using suite::kNull;
 using suite_test::read_file;
 using suite_test::word_at;
 
@@ -326,7 +327,7 @@ TEST_P(GeorotModel, EveryValueAsTheSinglePrecisionFormulasGive) {
   const bool header = !torrin || tc.nohead == 0;
   ASSERT_EQ(b.size(), (header ? 512u : 0u) + 4u * 47u * 41u);
 
-  const float ang = a.rotang * 3.1415926f / 180.0f;
+  const float ang = a.rotang * suite::kPi / 180.0f;
   const float s = std::sin(ang), c = std::cos(ang);
   int32_t nulls = 0, interpolated = 0;
   for (int32_t j = 1; j <= a.nro; ++j) {

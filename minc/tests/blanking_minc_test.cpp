@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "minc/minc.h"
 #include "tests/support/files.h"
 #include "tests/support/grid_file.h"
@@ -25,7 +26,7 @@ using suite_test::read_file;
 using suite_test::word_at;
 using suite_test::write_floats;
 
-constexpr float kNull = -1.0e32f;
+using suite::kNull;
 constexpr float kDval = -99999.0f;
 
 // A vertical section of 60 columns of 25 m from x = 5000 and layers of 10 m

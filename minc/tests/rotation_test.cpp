@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "minc/minc.h"
 #include "tests/support/files.h"
 #include "tests/support/grid_file.h"
@@ -23,7 +24,7 @@ using suite_test::read_bytes;
 using suite_test::word_at;
 using suite_test::write_floats;
 
-constexpr float kNull = -1.0e32f;
+using suite::kNull;
 constexpr float kDval = -99999.0f;
 
 TEST(RotationNormalise, FoldsIntoPlusMinus45AndDropsSmallAngles) {

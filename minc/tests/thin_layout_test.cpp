@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "minc/context.h"
 #include "minc/minc.h"
 #include "tests/support/files.h"
@@ -24,7 +25,7 @@ using suite_test::word_at;
 using suite_test::write_floats;
 
 constexpr float kDval = -99999.0f;
-constexpr float kNullOut = -1.0e32f;
+using suite::kNull;
 
 int32_t run_minc(const EngineVariant& v, MincArgs a) {
   std::string out = suite_test::name_buffer("thin.grd");
@@ -78,7 +79,7 @@ std::vector<float> make_data(const ThinCase& c) {
     case Data::kRotatedLine: {
       // Along the direction (sin a, cos a) the rotated x is constant, so the
       // rotated lattice comes out a few columns wide and many rows high.
-      const float a = c.grdrot * 3.1415926f / 180.0f;
+      const float a = c.grdrot * suite::kPi / 180.0f;
       for (int32_t t = -20; t <= 20; ++t)
         for (int32_t s = -1; s <= 1; ++s)
           put(c.px + static_cast<float>(t) * std::sin(a) + static_cast<float>(s) * std::cos(a),
@@ -150,7 +151,7 @@ TEST_P(ThinLayout, SolvesWithTheChosenLayout) {
   int32_t valued = 0;
   for (size_t k = off; k < g.size(); k += 4) {
     const float z = word_at<float>(g, k);
-    if (z == kNullOut) continue;
+    if (z == kNull) continue;
     ++valued;
     // A constant is kept to rounding: a few dozen units in the last place
     // after a hundred sweeps, as in any layout.

@@ -35,6 +35,15 @@ std::vector<char32_t> code_points(std::string_view s) {
   return out;
 }
 
+// The kerning between the glyph before and this one, in 1/64 pixel; 0 for
+// the first glyph or a face without kerning.
+long kerning(FT_Face f, FT_UInt prev, FT_UInt gi) {
+  if (prev == 0 || gi == 0 || !FT_HAS_KERNING(f)) return 0;
+  FT_Vector k{};
+  FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
+  return k.x;
+}
+
 }  // namespace
 
 struct Font::Face {
@@ -67,11 +76,7 @@ int Font::width(std::string_view text) const {
   FT_UInt prev = 0;
   for (char32_t cp : code_points(text)) {
     const FT_UInt gi = FT_Get_Char_Index(f, cp);
-    if (prev != 0 && gi != 0 && FT_HAS_KERNING(f)) {
-      FT_Vector k{};
-      FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
-      total += k.x;
-    }
+    total += kerning(f, prev, gi);
     if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT) == 0) total += f->glyph->advance.x;
     prev = gi;
   }
@@ -84,11 +89,7 @@ void Font::draw(Image& img, int x, int y, std::string_view text, Rgb colour) con
   FT_UInt prev = 0;
   for (char32_t cp : code_points(text)) {
     const FT_UInt gi = FT_Get_Char_Index(f, cp);
-    if (prev != 0 && gi != 0 && FT_HAS_KERNING(f)) {
-      FT_Vector k{};
-      FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
-      pen += k.x;
-    }
+    pen += kerning(f, prev, gi);
     prev = gi;
     if (FT_Load_Glyph(f, gi, FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot g = f->glyph;

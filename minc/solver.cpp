@@ -5,9 +5,13 @@
 #include <cstddef>
 #include <utility>
 
+#include "minc/curvmn_equations.h"
+
 namespace minc {
 
 namespace {
+
+using curvmn::Frame;
 
 // Nearest integer of v, halves away from zero. Callers keep |v| far below
 // the int32 range.
@@ -17,50 +21,6 @@ inline int32_t round_half_away(float v) { return static_cast<int32_t>(std::lroun
 struct DataStencil {
   ptrdiff_t a, b, c, d;
 };
-
-// One edge equation, written once in the frame of the bottom-left corner:
-// z(da, db) is the node da steps along the frame's x and db along its y, the
-// frame's axes being sx and sy elements in the grid. The reflections of the
-// other edges and corners are then just other (sx, sy) pairs, which keeps the
-// order of every term as the reflected equation writes it.
-struct Frame {
-  const float* p;
-  int32_t sx, sy;
-  float operator()(int32_t da, int32_t db) const { return p[da * sx + db * sy]; }
-};
-
-// Corner (1, 1).
-inline float eq_corner(const Frame& z) {
-  return z(1, 0) + z(0, 1) - 0.5f * z(2, 0) - 0.5f * z(0, 2);
-}
-
-// Node (2, 1).
-inline float eq_row1_col2(const Frame& z) {
-  return (2.0f * z(-1, 0) + 4.0f * z(1, 0) + 4.0f * z(0, 1) - z(2, 0) - z(-1, 1) - z(1, 1) -
-          z(0, 2)) /
-         6.0f;
-}
-
-// Node (i, 1), 3 <= i <= NC - 2.
-inline float eq_row1(const Frame& z) {
-  return (4.0f * (z(-1, 0) + z(1, 0) + z(0, 1)) - z(-2, 0) - z(2, 0) - z(-1, 1) - z(1, 1) -
-          z(0, 2)) /
-         7.0f;
-}
-
-// Node (2, 2).
-inline float eq_row2_col2(const Frame& z) {
-  return (4.0f * (z(-1, 0) + z(0, -1)) + 8.0f * (z(1, 0) + z(0, 1)) - 2.0f * z(1, 1) - z(2, 0) -
-          z(0, 2) - z(1, -1) - z(-1, 1)) /
-         18.0f;
-}
-
-// Node (i, 2), 3 <= i <= NC - 2.
-inline float eq_row2(const Frame& z) {
-  return (8.0f * (z(-1, 0) + z(1, 0) + z(0, 1)) + 4.0f * z(0, -1) - 2.0f * (z(-1, 1) + z(1, 1)) -
-          z(-2, 0) - z(2, 0) - z(0, 2) - z(-1, -1) - z(1, -1)) /
-         19.0f;
-}
 
 // Relaxes one node of the two outermost rows or columns with equation eq in
 // the frame (sx, sy). Edge changes never enter EPS.
@@ -80,29 +40,29 @@ inline void relax_edge_row_node(float* zg, const int32_t* iqd, int32_t nc, int32
   const int32_t n = row_start + i - 1;
   if constexpr (RowKind == 1) {
     if (i == 1)
-      relax_edge<eq_corner>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_corner>(zg, iqd, n, 1, sy, w);
     else if (i == 2)
-      relax_edge<eq_row1_col2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, 1, sy, w);
     else if (i == nc - 1)
-      relax_edge<eq_row1_col2>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, -1, sy, w);
     else if (i == nc)
-      relax_edge<eq_corner>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_corner>(zg, iqd, n, -1, sy, w);
     else
-      relax_edge<eq_row1>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row1>(zg, iqd, n, 1, sy, w);
   } else {
     // Columns 1 and NC of the second row: node (2, 1) with rows and columns
     // exchanged, then reflected. The frame's x then runs along the grid's y,
     // away from the edge row.
     if (i == 1)
-      relax_edge<eq_row1_col2>(zg, iqd, n, sy, 1, w);
+      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, sy, 1, w);
     else if (i == 2)
-      relax_edge<eq_row2_col2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row2_col2>(zg, iqd, n, 1, sy, w);
     else if (i == nc - 1)
-      relax_edge<eq_row2_col2>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_row2_col2>(zg, iqd, n, -1, sy, w);
     else if (i == nc)
-      relax_edge<eq_row1_col2>(zg, iqd, n, sy, -1, w);
+      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, sy, -1, w);
     else
-      relax_edge<eq_row2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row2>(zg, iqd, n, 1, sy, w);
   }
 }
 
@@ -126,20 +86,21 @@ inline void relax_interior_at(float* p, int32_t code, const float* r, const Data
                               ptrdiff_t nc, float w, float& eps) {
   if (code < 0) return;
   const float zo = p[0];
-  const float cross = p[-1] + p[1] + p[-nc] + p[nc];
-  const float diag = p[-1 - nc] + p[1 - nc] + p[-1 + nc] + p[1 + nc];
-  const float far = p[-2] + p[2] + p[-2 * nc] + p[2 * nc];
+  float cross, diag, far;
+  curvmn::sum4(cross, p[-1], p[1], p[-nc], p[nc]);
+  curvmn::sum4(diag, p[-1 - nc], p[1 - nc], p[-1 + nc], p[1 + nc]);
+  curvmn::sum4(far, p[-2], p[2], p[-2 * nc], p[2 * nc]);
   float s;
   if (code == kNodeFree || code > 4) {
     // Interior equation (a code beyond 4 cannot arise; it counts as free).
-    s = (8.0f * cross - 2.0f * diag - far) / 20.0f;
+    curvmn::interior_eq(s, cross, diag, far);
   } else {
     // Data equation of a node constrained by a datum in quadrant `code`.
     const DataStencil& q = st[code];
-    s = r[5] * (r[4] + r[0] * p[q.a] + r[1] * p[q.b] + r[2] * p[q.c] + r[3] * p[q.d] + cross -
-                0.5f * diag - 0.25f * far);
+    curvmn::data_eq(s, r, p[q.a], p[q.b], p[q.c], p[q.d], cross, diag, far);
   }
-  const float zn = zo + w * (s - zo);
+  float zn;
+  curvmn::relaxed(zn, zo, s, w);
   p[0] = zn;
   const float delta = zn - zo;
   eps = std::fabs(eps) <= std::fabs(delta) ? delta : eps;
@@ -168,13 +129,13 @@ inline void relax_interior_rows(float* z, const int32_t* iqd, const float* b, co
 inline void relax_middle(float* zg, const int32_t* iqd, const float* b, const DataStencil* st,
                          int32_t i, int32_t row, int32_t nc, float w, float& eps) {
   if (i == 1)
-    relax_edge<eq_row1>(zg, iqd, row, nc, 1, w);
+    relax_edge<curvmn::eq_row1>(zg, iqd, row, nc, 1, w);
   else if (i == 2)
-    relax_edge<eq_row2>(zg, iqd, row + 1, nc, 1, w);
+    relax_edge<curvmn::eq_row2>(zg, iqd, row + 1, nc, 1, w);
   else if (i == nc - 1)
-    relax_edge<eq_row2>(zg, iqd, row + nc - 2, nc, -1, w);
+    relax_edge<curvmn::eq_row2>(zg, iqd, row + nc - 2, nc, -1, w);
   else if (i == nc)
-    relax_edge<eq_row1>(zg, iqd, row + nc - 1, nc, -1, w);
+    relax_edge<curvmn::eq_row1>(zg, iqd, row + nc - 1, nc, -1, w);
   else
     relax_interior(zg, iqd, b, st, row + i - 1, nc, w, eps);
 }

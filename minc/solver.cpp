@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "minc/curvmn_equations.h"
+#include "minc/curvmn_kernels.h"
 
 namespace minc {
 
@@ -279,7 +280,14 @@ void BWTS(int32_t izset, float slope, float binit, int32_t nc, int32_t nr, float
 
 void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t nr, float epsmx,
             int32_t nim, float& eps1, float& dn1, int32_t& ni, int32_t& iconv) {
+  curvmn_with_kernel(curvmn_best_kernel(), zg, iqd, b, nc, nr, epsmx, nim, eps1, dn1, ni, iconv);
+}
+
+void curvmn_with_kernel(const CurvmnKernel* kernel, float* zg, const int32_t* iqd, const float* b,
+                        int32_t nc, int32_t nr, float epsmx, int32_t nim, float& eps1, float& dn1,
+                        int32_t& ni, int32_t& iconv) {
   if (nc < 5 || nr < 5) return;
+  const SkewGrid* skew = kernel != nullptr ? skew_load(kernel->lanes, zg, iqd, b, nc, nr) : nullptr;
   constexpr int32_t kNimn = 5;
   constexpr int32_t kRowsPerPass = 6;
   ni = 0;
@@ -299,16 +307,20 @@ void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t n
   const int32_t top = (nr - 1) * nc;  // start of row NR
 
   while (ni < nim) {
-    eps = 0.0f;
-    // Rows 1 and 2.
-    sweep_edge_pair<1, 2>(zg, iqd, nc, 0, nc, nc, w);
-    // Rows 3 .. NR - 2, a few rows at a time.
-    for (int32_t j = 3; j <= nr - 2; j += kRowsPerPass) {
-      const int32_t rows = std::min(kRowsPerPass, nr - 2 - j + 1);
-      sweep_middle_rows<kRowsPerPass>(zg, iqd, b, st, j, rows, nc, w, eps);
+    if (skew != nullptr) {
+      eps = kernel->sweep(*skew, w);
+    } else {
+      eps = 0.0f;
+      // Rows 1 and 2.
+      sweep_edge_pair<1, 2>(zg, iqd, nc, 0, nc, nc, w);
+      // Rows 3 .. NR - 2, a few rows at a time.
+      for (int32_t j = 3; j <= nr - 2; j += kRowsPerPass) {
+        const int32_t rows = std::min(kRowsPerPass, nr - 2 - j + 1);
+        sweep_middle_rows<kRowsPerPass>(zg, iqd, b, st, j, rows, nc, w, eps);
+      }
+      // Rows NR - 1 and NR: the bottom rows reflected.
+      sweep_edge_pair<2, 1>(zg, iqd, nc, top - nc, top, -nc, w);
     }
-    // Rows NR - 1 and NR: the bottom rows reflected.
-    sweep_edge_pair<2, 1>(zg, iqd, nc, top - nc, top, -nc, w);
 
     if (ni <= 0) eps1 = std::fabs(eps / w);
     ni = ni + 1;
@@ -317,6 +329,7 @@ void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t n
     if (dn1 <= epsm && ni >= kNimn) break;
     relax_control(dn1, dn, w, iconv);
   }
+  if (skew != nullptr) skew_store(*skew, zg);
 }
 
 }  // namespace minc

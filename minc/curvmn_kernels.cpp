@@ -105,6 +105,8 @@ const SkewGrid* skew_load(int32_t lanes, const float* zg, const int32_t* iqd, co
 
   SkewArea& a = area();
   const int32_t step_j = 2 * pitch + 1;
+  // Per column: the margins, the chunks (all lanes left alone for now) and
+  // the edge nodes, which are few and taken column by column.
   int32_t record = 0, edges = 0;
   for (int32_t c = first; c <= last; ++c) {
     const ColumnRows r = column_rows(c, nc, nr);
@@ -116,31 +118,39 @@ const SkewGrid* skew_load(int32_t lanes, const float* zg, const int32_t* iqd, co
     if (r.in_lo <= r.in_hi) {
       col.chunk_row = (r.in_lo / lanes) * lanes;
       col.chunks = (r.in_hi - col.chunk_row + lanes) / lanes;
-    }
-    for (int32_t q = 0; q < col.chunks; ++q, ++record) {
-      int32_t* code = a.codes + static_cast<ptrdiff_t>(record) * lanes;
-      float* coef = a.coef + static_cast<ptrdiff_t>(record) * 6 * lanes;
-      for (int32_t l = 0; l < lanes; ++l) {
-        const int32_t j = col.chunk_row + q * lanes + l;
-        code[l] = -1;
-        if (j < r.in_lo || j > r.in_hi) continue;
-        const int32_t n = node_index(c - 2 * j, j, nc);
-        code[l] = chunk_code(iqd[n]);
-        if (code[l] > 0)
-          for (int32_t k = 0; k < 6; ++k)
-            coef[k * lanes + l] = b[6 * static_cast<ptrdiff_t>(n) + k];
-      }
+      std::fill_n(a.codes + static_cast<ptrdiff_t>(record) * lanes, col.chunks * lanes, -1);
+      record += col.chunks;
     }
     for (int32_t j = r.lo; j <= r.hi; ++j) {
-      const int32_t n = node_index(c - 2 * j, j, nc);
-      zc[j] = zg[n];
-      if (j >= r.in_lo && j <= r.in_hi) continue;
-      if (iqd[n] < 0) continue;  // fixed edge nodes are never relaxed
+      if (j >= r.in_lo && j <= r.in_hi) {
+        j = r.in_hi;  // past the interior run
+        continue;
+      }
+      if (iqd[node_index(c - 2 * j, j, nc)] < 0) continue;  // fixed edge nodes are never relaxed
       const curvmn::EdgeFrame f = curvmn::edge_frame(c - 2 * j, j, nc, nr);
       a.edges[edges++] = {c * pitch + j, f.eq, f.xi * pitch + f.xj * step_j,
                           f.yi * pitch + f.yj * step_j};
     }
     col.edge_end = edges;
+  }
+  // The nodes in row order (sequential reads): values into z, codes and
+  // data coefficients of interior nodes into their chunk's lane.
+  for (int32_t j = 1; j <= nr; ++j) {
+    const float* zrow = zg + node_index(1, j, nc);
+    float* zs = a.z + static_cast<ptrdiff_t>(1 + 2 * j) * pitch + j;
+    for (int32_t i = 1; i <= nc; ++i) zs[static_cast<ptrdiff_t>(i - 1) * pitch] = zrow[i - 1];
+    if (j < 3 || j > nr - 2) continue;
+    for (int32_t i = 3; i <= nc - 2; ++i) {
+      const int32_t n = node_index(i, j, nc);
+      const SkewColumn& col = a.cols[i + 2 * j];
+      const int32_t off = j - col.chunk_row;
+      const ptrdiff_t rec = col.record + off / lanes, lane = off % lanes;
+      const int32_t code = chunk_code(iqd[n]);
+      a.codes[rec * lanes + lane] = code;
+      if (code > 0)
+        for (int32_t k = 0; k < 6; ++k)
+          a.coef[(rec * 6 + k) * lanes + lane] = b[6 * static_cast<ptrdiff_t>(n) + k];
+    }
   }
   std::fill(a.erow, a.erow + nr + 2 * lanes, 0.0f);
   a.grid = {nc, nr, lanes, pitch, first, last, a.z, a.erow, a.cols, a.codes, a.coef, a.edges};

@@ -6,7 +6,7 @@
 //   curvmn_bench [--repeat R]
 //
 // Grids: a full kelvane block (209 x 153) and a torrin block (153 x 104),
-// with data near 0.5%, 2% and 20% of the nodes, 0.5% fixed, from a smooth
+// with data near 0.5%, 2%, 5% and 20% of the nodes, 0.5% fixed, from a smooth
 // start, 120 sweeps.
 #include <algorithm>
 #include <cstdint>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   std::printf("CURVMN uses: %s\n", best != nullptr ? best->name : "row order");
   std::printf("%-10s %9s %6s %8s %12s\n", "path", "block", "data", "sweeps", "ns/update");
   for (const auto& [nc, nr] : {std::pair{209, 153}, std::pair{153, 104}}) {
-    for (const float data : {0.005f, 0.02f, 0.2f}) {
+    for (const float data : {0.005f, 0.02f, 0.05f, 0.2f}) {
       const Block start = make_block(nc, nr, data, 99u);
       for (const auto& [name, kernel] : paths) {
         double best_s = 1e30;

@@ -41,11 +41,11 @@ CURVMN_INLINE void relaxed(T& zn, const T& zo, const T& s, float w) {
   zn = zo + w * (s - zo);
 }
 
-// One edge equation, written once in the frame of the bottom-left corner:
-// z(da, db) is the node da steps along the frame's x and db along its y, the
-// frame's axes being sx and sy elements in the grid. The reflections of the
-// other edges and corners are then just other (sx, sy) pairs, which keeps the
-// order of every term as the reflected equation writes it.
+// The edge equations are written once in the frame of the bottom-left
+// corner: z(da, db) is the node da steps along the frame's x and db along its
+// y. The reflections of the other edges and corners are then just other
+// frames, which keeps the order of every term as the reflected equation
+// writes it. Frame: the frame's axes are sx and sy elements in the grid.
 struct Frame {
   const float* p;
   int32_t sx, sy;
@@ -53,33 +53,38 @@ struct Frame {
 };
 
 // Corner (1, 1).
-CURVMN_INLINE float eq_corner(const Frame& z) {
+template <class Z>
+CURVMN_INLINE float eq_corner(const Z& z) {
   return z(1, 0) + z(0, 1) - 0.5f * z(2, 0) - 0.5f * z(0, 2);
 }
 
 // Node (2, 1).
-CURVMN_INLINE float eq_row1_col2(const Frame& z) {
+template <class Z>
+CURVMN_INLINE float eq_row1_col2(const Z& z) {
   return (2.0f * z(-1, 0) + 4.0f * z(1, 0) + 4.0f * z(0, 1) - z(2, 0) - z(-1, 1) - z(1, 1) -
           z(0, 2)) /
          6.0f;
 }
 
 // Node (i, 1), 3 <= i <= NC - 2.
-CURVMN_INLINE float eq_row1(const Frame& z) {
+template <class Z>
+CURVMN_INLINE float eq_row1(const Z& z) {
   return (4.0f * (z(-1, 0) + z(1, 0) + z(0, 1)) - z(-2, 0) - z(2, 0) - z(-1, 1) - z(1, 1) -
           z(0, 2)) /
          7.0f;
 }
 
 // Node (2, 2).
-CURVMN_INLINE float eq_row2_col2(const Frame& z) {
+template <class Z>
+CURVMN_INLINE float eq_row2_col2(const Z& z) {
   return (4.0f * (z(-1, 0) + z(0, -1)) + 8.0f * (z(1, 0) + z(0, 1)) - 2.0f * z(1, 1) - z(2, 0) -
           z(0, 2) - z(1, -1) - z(-1, 1)) /
          18.0f;
 }
 
 // Node (i, 2), 3 <= i <= NC - 2.
-CURVMN_INLINE float eq_row2(const Frame& z) {
+template <class Z>
+CURVMN_INLINE float eq_row2(const Z& z) {
   return (8.0f * (z(-1, 0) + z(1, 0) + z(0, 1)) + 4.0f * z(0, -1) - 2.0f * (z(-1, 1) + z(1, 1)) -
           z(-2, 0) - z(2, 0) - z(0, 2) - z(-1, -1) - z(1, -1)) /
          19.0f;
@@ -88,7 +93,8 @@ CURVMN_INLINE float eq_row2(const Frame& z) {
 // The edge equations by name, for code that picks one per node at run time.
 enum class EdgeEq : int32_t { Corner, Row1Col2, Row1, Row2Col2, Row2 };
 
-CURVMN_INLINE float edge_eq(EdgeEq eq, const Frame& z) {
+template <class Z>
+CURVMN_INLINE float edge_eq(EdgeEq eq, const Z& z) {
   switch (eq) {
     case EdgeEq::Corner:
       return eq_corner(z);
@@ -112,6 +118,7 @@ CURVMN_INLINE float edge_eq(EdgeEq eq, const Frame& z) {
 struct EdgeFrame {
   EdgeEq eq;
   int32_t xi, xj, yi, yj;
+  friend constexpr bool operator==(const EdgeFrame&, const EdgeFrame&) = default;
 };
 
 constexpr EdgeFrame edge_frame(int32_t i, int32_t j, int32_t nc, int32_t nr) {

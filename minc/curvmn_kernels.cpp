@@ -104,7 +104,6 @@ const SkewGrid* skew_load(int32_t lanes, const float* zg, const int32_t* iqd, co
   if (chunk_lanes > kChunkLanesCap || edge_count > kEdgesCap) return nullptr;
 
   SkewArea& a = area();
-  const int32_t step_j = 2 * pitch + 1;
   // Per column: the margins, the chunks (all lanes left alone for now) and
   // the edge nodes, which are few and taken column by column.
   int32_t record = 0, edges = 0;
@@ -128,8 +127,9 @@ const SkewGrid* skew_load(int32_t lanes, const float* zg, const int32_t* iqd, co
       }
       if (iqd[node_index(c - 2 * j, j, nc)] < 0) continue;  // fixed edge nodes are never relaxed
       const curvmn::EdgeFrame f = curvmn::edge_frame(c - 2 * j, j, nc, nr);
-      a.edges[edges++] = {c * pitch + j, f.eq, f.xi * pitch + f.xj * step_j,
-                          f.yi * pitch + f.yj * step_j};
+      const auto kind = std::find(kEdgeFrames.begin(), kEdgeFrames.end(), f) - kEdgeFrames.begin();
+      if (kind == kEdgeKinds) return nullptr;  // every frame is listed; kept for safety
+      a.edges[edges++] = {c * pitch + j, static_cast<int32_t>(kind)};
     }
     col.edge_end = edges;
   }

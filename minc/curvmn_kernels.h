@@ -17,6 +17,8 @@
 // kernel is tested against bit for bit.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -32,11 +34,52 @@ struct SkewColumn {
   int32_t edge_end;   // edge nodes of the columns up to this one: edges[0 .. edge_end)
 };
 
-// An edge node to relax with equation eq in the frame (sx, sy) of z.
+// Every equation and frame an edge node can have (see curvmn::edge_frame):
+// the kernels relax each with the frame's steps fixed at compile time.
+inline constexpr int32_t kEdgeKinds = 24;
+constexpr std::array<curvmn::EdgeFrame, kEdgeKinds> edge_kinds() {
+  using enum curvmn::EdgeEq;
+  std::array<curvmn::EdgeFrame, kEdgeKinds> k{};
+  size_t n = 0;
+  for (const int32_t up : {1, -1}) {
+    // Rows 1 and NR.
+    k[n++] = {Corner, 1, 0, 0, up};
+    k[n++] = {Row1Col2, 1, 0, 0, up};
+    k[n++] = {Row1Col2, -1, 0, 0, up};
+    k[n++] = {Corner, -1, 0, 0, up};
+    k[n++] = {Row1, 1, 0, 0, up};
+    // Rows 2 and NR - 1.
+    k[n++] = {Row1Col2, 0, up, 1, 0};
+    k[n++] = {Row2Col2, 1, 0, 0, up};
+    k[n++] = {Row2Col2, -1, 0, 0, up};
+    k[n++] = {Row1Col2, 0, up, -1, 0};
+    k[n++] = {Row2, 1, 0, 0, up};
+  }
+  // Columns 1, 2, NC - 1 and NC of the other rows.
+  k[n++] = {Row1, 0, 1, 1, 0};
+  k[n++] = {Row2, 0, 1, 1, 0};
+  k[n++] = {Row2, 0, 1, -1, 0};
+  k[n++] = {Row1, 0, 1, -1, 0};
+  return k;
+}
+inline constexpr std::array<curvmn::EdgeFrame, kEdgeKinds> kEdgeFrames = edge_kinds();
+
+// An edge node of z, relaxed with kEdgeFrames[kind].
 struct SkewEdge {
   int32_t at;
-  curvmn::EdgeEq eq;
-  int32_t sx, sy;
+  int32_t kind;
+};
+
+// z(da, db) of an edge frame in the skewed grid: (di, dj) = da * (XI, XJ) +
+// db * (YI, YJ) is di + 2 dj storage columns and dj rows away.
+template <int32_t XI, int32_t XJ, int32_t YI, int32_t YJ>
+struct SkewFrame {
+  const float* p;
+  ptrdiff_t pitch;
+  [[gnu::always_inline]] float operator()(int32_t da, int32_t db) const {
+    const ptrdiff_t di = da * XI + db * YI, dj = da * XJ + db * YJ;
+    return p[(di + 2 * dj) * pitch + dj];
+  }
 };
 
 struct SkewGrid {

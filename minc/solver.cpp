@@ -41,29 +41,29 @@ inline void relax_edge_row_node(float* zg, const int32_t* iqd, int32_t nc, int32
   const int32_t n = row_start + i - 1;
   if constexpr (RowKind == 1) {
     if (i == 1)
-      relax_edge<curvmn::eq_corner>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_corner<Frame>>(zg, iqd, n, 1, sy, w);
     else if (i == 2)
-      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, 1, sy, w);
     else if (i == nc - 1)
-      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, -1, sy, w);
     else if (i == nc)
-      relax_edge<curvmn::eq_corner>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_corner<Frame>>(zg, iqd, n, -1, sy, w);
     else
-      relax_edge<curvmn::eq_row1>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row1<Frame>>(zg, iqd, n, 1, sy, w);
   } else {
     // Columns 1 and NC of the second row: node (2, 1) with rows and columns
     // exchanged, then reflected. The frame's x then runs along the grid's y,
     // away from the edge row.
     if (i == 1)
-      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, sy, 1, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, sy, 1, w);
     else if (i == 2)
-      relax_edge<curvmn::eq_row2_col2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row2_col2<Frame>>(zg, iqd, n, 1, sy, w);
     else if (i == nc - 1)
-      relax_edge<curvmn::eq_row2_col2>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_row2_col2<Frame>>(zg, iqd, n, -1, sy, w);
     else if (i == nc)
-      relax_edge<curvmn::eq_row1_col2>(zg, iqd, n, sy, -1, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, sy, -1, w);
     else
-      relax_edge<curvmn::eq_row2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row2<Frame>>(zg, iqd, n, 1, sy, w);
   }
 }
 
@@ -130,13 +130,13 @@ inline void relax_interior_rows(float* z, const int32_t* iqd, const float* b, co
 inline void relax_middle(float* zg, const int32_t* iqd, const float* b, const DataStencil* st,
                          int32_t i, int32_t row, int32_t nc, float w, float& eps) {
   if (i == 1)
-    relax_edge<curvmn::eq_row1>(zg, iqd, row, nc, 1, w);
+    relax_edge<curvmn::eq_row1<Frame>>(zg, iqd, row, nc, 1, w);
   else if (i == 2)
-    relax_edge<curvmn::eq_row2>(zg, iqd, row + 1, nc, 1, w);
+    relax_edge<curvmn::eq_row2<Frame>>(zg, iqd, row + 1, nc, 1, w);
   else if (i == nc - 1)
-    relax_edge<curvmn::eq_row2>(zg, iqd, row + nc - 2, nc, -1, w);
+    relax_edge<curvmn::eq_row2<Frame>>(zg, iqd, row + nc - 2, nc, -1, w);
   else if (i == nc)
-    relax_edge<curvmn::eq_row1>(zg, iqd, row + nc - 1, nc, -1, w);
+    relax_edge<curvmn::eq_row1<Frame>>(zg, iqd, row + nc - 1, nc, -1, w);
   else
     relax_interior(zg, iqd, b, st, row + i - 1, nc, w, eps);
 }

@@ -1,6 +1,7 @@
 #include "minc/solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -229,8 +230,14 @@ template void ASSIGN<kTorrinEngine>(float, float, float, int32_t, int32_t, float
 void BWTS(int32_t izset, float slope, float binit, int32_t nc, int32_t nr, float* zg, int32_t* iqd,
           float* b) {
   const int32_t nn = nc * nr;
+  // A record still holding binit (no datum) is passed over at once when the
+  // two steps below would leave it as it is, which is every record but a
+  // few: binit is 0.0 or 1.0.
+  const uint32_t binit_bits = std::bit_cast<uint32_t>(binit);
+  const bool pass_over = !(binit < 0.0000001f) || binit_bits == 0;
   for (int32_t n = 0; n < nn; ++n) {
     float* r = b + 6 * n;
+    if (pass_over && std::bit_cast<uint32_t>(r[0]) == binit_bits) continue;
     if (r[0] < 0.0000001f) r[0] = 0.0f;
     if (r[0] == binit) continue;
     if (slope > 0.0f) {

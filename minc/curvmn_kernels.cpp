@@ -10,8 +10,9 @@ namespace minc {
 namespace {
 
 // The skewed grid's static area, beside WORK. It holds every block of
-// either engine (at most 32000 nodes in shapes from 2:5 to 5:2); a grid
-// that does not fit (a long narrow coarse grid) is solved in row order.
+// either engine (kelvane: 32000 nodes in shapes from 2:5 to 5:2, torrin:
+// 16000 from 1:3 to 3:1) and coarse grids of no extreme shape; a grid that
+// does not fit (a long narrow coarse grid) is solved in row order.
 constexpr int32_t kZCap = 98304;           // skewed values, with margins
 constexpr int32_t kChunkLanesCap = 65536;  // lanes of all chunks
 constexpr int32_t kColsCap = kZCap / 16;   // storage columns (the pitch is at least 16)

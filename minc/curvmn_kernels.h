@@ -2,10 +2,12 @@
 //
 // The sweep visits the nodes row by row, each node reading the new values of
 // the nodes before it. Every equation reads only nodes within two steps
-// (|di| + |dj| <= 2), so with node (i, j) kept in storage column c = i + 2j
-// all nodes of one storage column are independent of each other, and
-// relaxing the storage columns in increasing c gives every node exactly the
-// values the row order gives it. The skewed grid keeps the rows of a storage
+// (|di| + |dj| <= 2), and within that reach neighbour (i + di, j + dj)
+// comes before (i, j) in row order exactly when di + 2dj < 0. So with node
+// (i, j) kept in storage column c = i + 2j, no node reads another of its
+// own storage column, and relaxing the storage columns in increasing c
+// gives every node exactly the values the row order gives it. The skewed
+// grid, in a static area of its own beside WORK, keeps the rows of a storage
 // column contiguous: a run of rows of column c is one vector, and each of its
 // stencil neighbours is one contiguous run too. A kernel relaxes the interior
 // nodes of a column in chunks of `lanes` rows, then that column's edge nodes

@@ -90,11 +90,13 @@ Grid block_grid(Shape sh, Fill f, uint32_t seed) {
 }
 
 // Thin, wide and square grids from 5 to 300 nodes a side, all within the
-// skewed grid's area; 209 x 153 is a full kelvane block.
+// skewed grid's area; 209 x 153 is a full kelvane block, 113 x 283 and
+// 283 x 113 the most elongated ones, 73 x 219 and 219 x 73 torrin's.
 constexpr Shape kShapes[] = {
-    {5, 5},     {5, 6},     {6, 5},     {7, 8},     {9, 9},     {5, 300},   {300, 5},   {6, 151},
-    {151, 6},   {11, 40},   {40, 11},   {17, 23},   {33, 33},   {64, 31},   {31, 64},   {47, 113},
-    {100, 100}, {209, 153}, {153, 209}, {300, 100}, {100, 300}, {113, 283}, {283, 113},
+    {5, 5},     {5, 6},     {6, 5},     {7, 8},     {9, 9},     {5, 300},   {300, 5},
+    {6, 151},   {151, 6},   {11, 40},   {40, 11},   {17, 23},   {33, 33},   {64, 31},
+    {31, 64},   {47, 113},  {100, 100}, {209, 153}, {153, 209}, {300, 100}, {100, 300},
+    {113, 283}, {283, 113}, {73, 219},  {219, 73},
 };
 
 constexpr Fill kFills[] = {

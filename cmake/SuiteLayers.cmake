@@ -1,8 +1,10 @@
 # Warnings of every target, linked PRIVATE so that they never reach a
-# consumer's flags. SUITE_WERROR (the dev preset) makes them errors.
+# consumer's flags (-Wold-style-cast for C++ only: the benchmark's outside
+# caller is C). SUITE_WERROR (the dev preset) makes them errors.
 add_library(suite_warnings INTERFACE)
 target_compile_options(suite_warnings INTERFACE
-  -Wall -Wextra -Wshadow -Wconversion -Wdouble-promotion -Wold-style-cast
+  -Wall -Wextra -Wshadow -Wconversion -Wdouble-promotion
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
   $<$<BOOL:${SUITE_WERROR}>:-Werror>)
 
 # Layers. Headers are included as "common/x.h", "gridout/x.h", "minc/x.h",

@@ -17,6 +17,24 @@ constexpr float kE = 2.7182817f;
 constexpr float kMinStart = 1.0e7f;
 constexpr float kMaxStart = -1.0e7f;
 
+// A row of values as they stand: nulls (dval) become kNull, the others
+// widen [lo, hi]. Out of line, so that the limits stay in registers for the
+// row (inlined, they were kept in memory across the row loop's calls).
+[[gnu::noinline]] void row_limits(float* z, int32_t nc, float dval, float& lo, float& hi) {
+  float a = lo, b = hi;
+  for (int32_t i = 0; i < nc; ++i) {
+    const float v = z[i];
+    if (v == dval) {
+      z[i] = suite::kNull;
+      continue;
+    }
+    if (v < a) a = v;
+    if (v > b) b = v;
+  }
+  lo = a;
+  hi = b;
+}
+
 }  // namespace
 
 std::string geoout_name(const GridVariant& v, const char* buf, int32_t len) {
@@ -81,18 +99,20 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
     } else {
       for (int32_t i = 0; i < nc; ++i) z[i] = dval;
     }
-    for (int32_t i = 0; i < nc; ++i) {
-      float v = z[i];
-      if (v == dval) {
-        z[i] = suite::kNull;
-        continue;
-      }
-      if (iglog == 2) {
+    if (iglog == 2) {
+      for (int32_t i = 0; i < nc; ++i) {
+        float v = z[i];
+        if (v == dval) {
+          z[i] = suite::kNull;
+          continue;
+        }
         v = std::pow(kE, v);
         z[i] = v;
+        if (v < vmin) vmin = v;
+        if (v > vmax) vmax = v;
       }
-      if (v < vmin) vmin = v;
-      if (v > vmax) vmax = v;
+    } else {
+      row_limits(z, nc, dval, vmin, vmax);
     }
     const int64_t row_pos = reversed ? (nr - k) : (k - 1);
     out.seek(data_start + row_pos * static_cast<int64_t>(row_bytes));

@@ -17,6 +17,7 @@ constexpr int32_t kCentreStep = 4;
 // Cubic through z0..z3 at parameters 0..3, evaluated at t.
 struct Cubic {
   float z0, a1, a2, a3;
+  // The cubic through z0v, z1, z2, z3.
   Cubic(float z0v, float z1, float z2, float z3) : z0(z0v) {
     const float d1 = z1 - z0v;
     const float d2 = z2 - z0v;
@@ -25,8 +26,90 @@ struct Cubic {
     a2 = 2.0f * d2 - 2.5f * d1 - 0.5f * d3;
     a3 = 0.5f * d1 - 0.5f * d2 + d3 / 6.0f;
   }
+  // The cubic of coefficients built earlier.
+  struct Coefficients {};
+  Cubic(Coefficients, float z0v, float a1v, float a2v, float a3v)
+      : z0(z0v), a1(a1v), a2(a2v), a3(a3v) {}
   float operator()(float t) const { return z0 + t * (a1 + t * (a2 + t * a3)); }
 };
+
+// The patch cells of coarse row jr, cells irxs .. irxe with the first at
+// patch column 1 and row jb: the values CELL3 gives each cell, written where
+// INSERT puts them. The column cubics are built once for the whole row of
+// cells and every value comes from the same expressions as in CELL3. Rows
+// of cells are written row by row, cell after cell, so where the far edges
+// of neighbouring cells meet the later cell writes last, as cell by cell;
+// the extra row of the last cell of a row that is not the last is left out,
+// as the next row of cells overwrites it. `work` holds 9 (cells + 3) reals.
+void interpolate_cell_row(const CoarseGrid& cg, int32_t irxs, int32_t irxe, int32_t jr,
+                          bool last_row, float* patch_row, int32_t ncb, float* work) {
+  const int32_t cells = irxe - irxs + 1;
+  const int32_t cols = cells + 3;  // coarse columns irxs - 1 .. irxe + 2
+  float* cz0 = work;
+  float* ca1 = cz0 + cols;
+  float* ca2 = ca1 + cols;
+  float* ca3 = ca2 + cols;
+  float* cv = ca3 + cols;
+  float* rz0 = cv + cols;
+  float* ra1 = rz0 + cells;
+  float* ra2 = ra1 + cells;
+  float* ra3 = ra2 + cells;
+  for (int32_t k = 0; k < cols; ++k) {
+    const int32_t ic = irxs - 1 + k;
+    const Cubic c(cg.rg[node_index(ic, jr - 1, cg.mc)], cg.rg[node_index(ic, jr, cg.mc)],
+                  cg.rg[node_index(ic, jr + 1, cg.mc)], cg.rg[node_index(ic, jr + 2, cg.mc)]);
+    cz0[k] = c.z0;
+    ca1[k] = c.a1;
+    ca2[k] = c.a2;
+    ca3[k] = c.a3;
+  }
+  const int32_t mdel = cg.mdel;
+  const float step = 1.0f / static_cast<float>(mdel);
+  const int32_t rows = last_row ? mdel + 1 : mdel;
+  float ty = 1.0f;
+  for (int32_t iy = 0; iy < rows; ++iy) {
+    for (int32_t k = 0; k < cols; ++k) cv[k] = cz0[k] + ty * (ca1[k] + ty * (ca2[k] + ty * ca3[k]));
+    for (int32_t q = 0; q < cells; ++q) {
+      const Cubic r(cv[q], cv[q + 1], cv[q + 2], cv[q + 3]);
+      rz0[q] = r.z0;
+      ra1[q] = r.a1;
+      ra2[q] = r.a2;
+      ra3[q] = r.a3;
+    }
+    float* out = patch_row + static_cast<ptrdiff_t>(iy) * ncb;
+    for (int32_t q = 0; q < cells; ++q) {
+      const int32_t nint = (q == cells - 1 || last_row) ? mdel + 1 : mdel;
+      const Cubic r(Cubic::Coefficients{}, rz0[q], ra1[q], ra2[q], ra3[q]);
+      float tx = 1.0f;
+      for (int32_t ix = 0; ix < nint; ++ix) {
+        out[q * mdel + ix] = r(tx);
+        tx = tx + step;
+      }
+    }
+    ty = ty + step;
+  }
+}
+
+// The patch cell by cell with CELL3 and INSERT, one cell's values at the
+// start of zg.
+MincStatus cell_by_cell(const CoarseGrid& cg, int32_t irxs, int32_t irxe, int32_t irys,
+                        int32_t irye, float* zg, float* patch, int32_t ncb, int32_t nrb) {
+  float* cell = zg;
+  int32_t jb = 1;
+  for (int32_t jr = irys; jr <= irye; ++jr) {
+    int32_t ib = 1;
+    for (int32_t ir = irxs; ir <= irxe; ++ir) {
+      // The cells of the last column and row also produce their far edge.
+      const int32_t nint = (ir == irxe || jr == irye) ? cg.mdel + 1 : cg.mdel;
+      CELL3(nint, cg.mdel, ir, jr, cg.mc, cg.rg, cell);
+      const MincStatus fits = INSERT(ib, jb, cell, nint, nint, patch, ncb, nrb);
+      if (fits != MincStatus::Ok) return fits;
+      ib = ib + cg.mdel;
+    }
+    jb = jb + cg.mdel;
+  }
+  return MincStatus::Ok;
+}
 
 // Reads record irec of "~mincir.tmp": its link, point count and npb3 reals.
 // A short read ends the chain (link 0, no points).
@@ -168,19 +251,15 @@ MincStatus zgint_kernel(const CoarseGrid& cg, float bxo, float byo, int32_t nc, 
     return MincStatus::PatchTooLarge;
   std::fill(patch, patch + ncb * nrb, dval);
 
-  float* cell = zg;  // one cell's values, built at the start of ZG
-  int32_t jb = 1;
-  for (int32_t jr = irys; jr <= irye; ++jr) {
-    int32_t ib = 1;
-    for (int32_t ir = irxs; ir <= irxe; ++ir) {
-      // The cells of the last column and row also produce their far edge.
-      const int32_t nint = (ir == irxe || jr == irye) ? cg.mdel + 1 : cg.mdel;
-      CELL3(nint, cg.mdel, ir, jr, cg.mc, cg.rg, cell);
-      const MincStatus fits = INSERT(ib, jb, cell, nint, nint, patch, ncb, nrb);
-      if (fits != MincStatus::Ok) return fits;
-      ib = ib + cg.mdel;
-    }
-    jb = jb + cg.mdel;
+  const int32_t cells = irxe - irxs + 1;
+  if (9 * static_cast<int64_t>(cells + 3) <= zg_cap) {
+    // A row of cells at a time, with ZG as its work area.
+    for (int32_t jr = irys; jr <= irye; ++jr)
+      interpolate_cell_row(cg, irxs, irxe, jr, jr == irye,
+                           patch + static_cast<ptrdiff_t>(jr - irys) * cg.mdel * ncb, ncb, zg);
+  } else {
+    const MincStatus s = cell_by_cell(cg, irxs, irxe, irys, irye, zg, patch, ncb, nrb);
+    if (s != MincStatus::Ok) return s;
   }
 
   if (static_cast<int64_t>(nc) * nr > zg_cap) return MincStatus::PatchTooLarge;

@@ -1,13 +1,19 @@
 #include "minc/solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
+#include "minc/curvmn_equations.h"
+#include "minc/curvmn_kernels.h"
+
 namespace minc {
 
 namespace {
+
+using curvmn::Frame;
 
 // Nearest integer of v, halves away from zero. Callers keep |v| far below
 // the int32 range.
@@ -17,50 +23,6 @@ inline int32_t round_half_away(float v) { return static_cast<int32_t>(std::lroun
 struct DataStencil {
   ptrdiff_t a, b, c, d;
 };
-
-// One edge equation, written once in the frame of the bottom-left corner:
-// z(da, db) is the node da steps along the frame's x and db along its y, the
-// frame's axes being sx and sy elements in the grid. The reflections of the
-// other edges and corners are then just other (sx, sy) pairs, which keeps the
-// order of every term as the reflected equation writes it.
-struct Frame {
-  const float* p;
-  int32_t sx, sy;
-  float operator()(int32_t da, int32_t db) const { return p[da * sx + db * sy]; }
-};
-
-// Corner (1, 1).
-inline float eq_corner(const Frame& z) {
-  return z(1, 0) + z(0, 1) - 0.5f * z(2, 0) - 0.5f * z(0, 2);
-}
-
-// Node (2, 1).
-inline float eq_row1_col2(const Frame& z) {
-  return (2.0f * z(-1, 0) + 4.0f * z(1, 0) + 4.0f * z(0, 1) - z(2, 0) - z(-1, 1) - z(1, 1) -
-          z(0, 2)) /
-         6.0f;
-}
-
-// Node (i, 1), 3 <= i <= NC - 2.
-inline float eq_row1(const Frame& z) {
-  return (4.0f * (z(-1, 0) + z(1, 0) + z(0, 1)) - z(-2, 0) - z(2, 0) - z(-1, 1) - z(1, 1) -
-          z(0, 2)) /
-         7.0f;
-}
-
-// Node (2, 2).
-inline float eq_row2_col2(const Frame& z) {
-  return (4.0f * (z(-1, 0) + z(0, -1)) + 8.0f * (z(1, 0) + z(0, 1)) - 2.0f * z(1, 1) - z(2, 0) -
-          z(0, 2) - z(1, -1) - z(-1, 1)) /
-         18.0f;
-}
-
-// Node (i, 2), 3 <= i <= NC - 2.
-inline float eq_row2(const Frame& z) {
-  return (8.0f * (z(-1, 0) + z(1, 0) + z(0, 1)) + 4.0f * z(0, -1) - 2.0f * (z(-1, 1) + z(1, 1)) -
-          z(-2, 0) - z(2, 0) - z(0, 2) - z(-1, -1) - z(1, -1)) /
-         19.0f;
-}
 
 // Relaxes one node of the two outermost rows or columns with equation eq in
 // the frame (sx, sy). Edge changes never enter EPS.
@@ -80,29 +42,29 @@ inline void relax_edge_row_node(float* zg, const int32_t* iqd, int32_t nc, int32
   const int32_t n = row_start + i - 1;
   if constexpr (RowKind == 1) {
     if (i == 1)
-      relax_edge<eq_corner>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_corner<Frame>>(zg, iqd, n, 1, sy, w);
     else if (i == 2)
-      relax_edge<eq_row1_col2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, 1, sy, w);
     else if (i == nc - 1)
-      relax_edge<eq_row1_col2>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, -1, sy, w);
     else if (i == nc)
-      relax_edge<eq_corner>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_corner<Frame>>(zg, iqd, n, -1, sy, w);
     else
-      relax_edge<eq_row1>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row1<Frame>>(zg, iqd, n, 1, sy, w);
   } else {
     // Columns 1 and NC of the second row: node (2, 1) with rows and columns
     // exchanged, then reflected. The frame's x then runs along the grid's y,
     // away from the edge row.
     if (i == 1)
-      relax_edge<eq_row1_col2>(zg, iqd, n, sy, 1, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, sy, 1, w);
     else if (i == 2)
-      relax_edge<eq_row2_col2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row2_col2<Frame>>(zg, iqd, n, 1, sy, w);
     else if (i == nc - 1)
-      relax_edge<eq_row2_col2>(zg, iqd, n, -1, sy, w);
+      relax_edge<curvmn::eq_row2_col2<Frame>>(zg, iqd, n, -1, sy, w);
     else if (i == nc)
-      relax_edge<eq_row1_col2>(zg, iqd, n, sy, -1, w);
+      relax_edge<curvmn::eq_row1_col2<Frame>>(zg, iqd, n, sy, -1, w);
     else
-      relax_edge<eq_row2>(zg, iqd, n, 1, sy, w);
+      relax_edge<curvmn::eq_row2<Frame>>(zg, iqd, n, 1, sy, w);
   }
 }
 
@@ -126,20 +88,21 @@ inline void relax_interior_at(float* p, int32_t code, const float* r, const Data
                               ptrdiff_t nc, float w, float& eps) {
   if (code < 0) return;
   const float zo = p[0];
-  const float cross = p[-1] + p[1] + p[-nc] + p[nc];
-  const float diag = p[-1 - nc] + p[1 - nc] + p[-1 + nc] + p[1 + nc];
-  const float far = p[-2] + p[2] + p[-2 * nc] + p[2 * nc];
+  float cross, diag, far;
+  curvmn::sum4(cross, p[-1], p[1], p[-nc], p[nc]);
+  curvmn::sum4(diag, p[-1 - nc], p[1 - nc], p[-1 + nc], p[1 + nc]);
+  curvmn::sum4(far, p[-2], p[2], p[-2 * nc], p[2 * nc]);
   float s;
   if (code == kNodeFree || code > 4) {
     // Interior equation (a code beyond 4 cannot arise; it counts as free).
-    s = (8.0f * cross - 2.0f * diag - far) / 20.0f;
+    curvmn::interior_eq(s, cross, diag, far);
   } else {
     // Data equation of a node constrained by a datum in quadrant `code`.
     const DataStencil& q = st[code];
-    s = r[5] * (r[4] + r[0] * p[q.a] + r[1] * p[q.b] + r[2] * p[q.c] + r[3] * p[q.d] + cross -
-                0.5f * diag - 0.25f * far);
+    curvmn::data_eq(s, r, p[q.a], p[q.b], p[q.c], p[q.d], cross, diag, far);
   }
-  const float zn = zo + w * (s - zo);
+  float zn;
+  curvmn::relaxed(zn, zo, s, w);
   p[0] = zn;
   const float delta = zn - zo;
   eps = std::fabs(eps) <= std::fabs(delta) ? delta : eps;
@@ -168,13 +131,13 @@ inline void relax_interior_rows(float* z, const int32_t* iqd, const float* b, co
 inline void relax_middle(float* zg, const int32_t* iqd, const float* b, const DataStencil* st,
                          int32_t i, int32_t row, int32_t nc, float w, float& eps) {
   if (i == 1)
-    relax_edge<eq_row1>(zg, iqd, row, nc, 1, w);
+    relax_edge<curvmn::eq_row1<Frame>>(zg, iqd, row, nc, 1, w);
   else if (i == 2)
-    relax_edge<eq_row2>(zg, iqd, row + 1, nc, 1, w);
+    relax_edge<curvmn::eq_row2<Frame>>(zg, iqd, row + 1, nc, 1, w);
   else if (i == nc - 1)
-    relax_edge<eq_row2>(zg, iqd, row + nc - 2, nc, -1, w);
+    relax_edge<curvmn::eq_row2<Frame>>(zg, iqd, row + nc - 2, nc, -1, w);
   else if (i == nc)
-    relax_edge<eq_row1>(zg, iqd, row + nc - 1, nc, -1, w);
+    relax_edge<curvmn::eq_row1<Frame>>(zg, iqd, row + nc - 1, nc, -1, w);
   else
     relax_interior(zg, iqd, b, st, row + i - 1, nc, w, eps);
 }
@@ -267,8 +230,14 @@ template void ASSIGN<kTorrinEngine>(float, float, float, int32_t, int32_t, float
 void BWTS(int32_t izset, float slope, float binit, int32_t nc, int32_t nr, float* zg, int32_t* iqd,
           float* b) {
   const int32_t nn = nc * nr;
+  // A record still holding binit (no datum) is passed over at once when the
+  // two steps below would leave it as it is, which is every record but a
+  // few: binit is 0.0 or 1.0.
+  const uint32_t binit_bits = std::bit_cast<uint32_t>(binit);
+  const bool pass_over = !(binit < 0.0000001f) || binit_bits == 0;
   for (int32_t n = 0; n < nn; ++n) {
     float* r = b + 6 * n;
+    if (pass_over && std::bit_cast<uint32_t>(r[0]) == binit_bits) continue;
     if (r[0] < 0.0000001f) r[0] = 0.0f;
     if (r[0] == binit) continue;
     if (slope > 0.0f) {
@@ -318,7 +287,14 @@ void BWTS(int32_t izset, float slope, float binit, int32_t nc, int32_t nr, float
 
 void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t nr, float epsmx,
             int32_t nim, float& eps1, float& dn1, int32_t& ni, int32_t& iconv) {
+  curvmn_with_kernel(curvmn_best_kernel(), zg, iqd, b, nc, nr, epsmx, nim, eps1, dn1, ni, iconv);
+}
+
+void curvmn_with_kernel(const CurvmnKernel* kernel, float* zg, const int32_t* iqd, const float* b,
+                        int32_t nc, int32_t nr, float epsmx, int32_t nim, float& eps1, float& dn1,
+                        int32_t& ni, int32_t& iconv) {
   if (nc < 5 || nr < 5) return;
+  const SkewGrid* skew = kernel != nullptr ? skew_load(kernel->lanes, zg, iqd, b, nc, nr) : nullptr;
   constexpr int32_t kNimn = 5;
   constexpr int32_t kRowsPerPass = 6;
   ni = 0;
@@ -338,16 +314,20 @@ void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t n
   const int32_t top = (nr - 1) * nc;  // start of row NR
 
   while (ni < nim) {
-    eps = 0.0f;
-    // Rows 1 and 2.
-    sweep_edge_pair<1, 2>(zg, iqd, nc, 0, nc, nc, w);
-    // Rows 3 .. NR - 2, a few rows at a time.
-    for (int32_t j = 3; j <= nr - 2; j += kRowsPerPass) {
-      const int32_t rows = std::min(kRowsPerPass, nr - 2 - j + 1);
-      sweep_middle_rows<kRowsPerPass>(zg, iqd, b, st, j, rows, nc, w, eps);
+    if (skew != nullptr) {
+      eps = kernel->sweep(*skew, w);
+    } else {
+      eps = 0.0f;
+      // Rows 1 and 2.
+      sweep_edge_pair<1, 2>(zg, iqd, nc, 0, nc, nc, w);
+      // Rows 3 .. NR - 2, a few rows at a time.
+      for (int32_t j = 3; j <= nr - 2; j += kRowsPerPass) {
+        const int32_t rows = std::min(kRowsPerPass, nr - 2 - j + 1);
+        sweep_middle_rows<kRowsPerPass>(zg, iqd, b, st, j, rows, nc, w, eps);
+      }
+      // Rows NR - 1 and NR: the bottom rows reflected.
+      sweep_edge_pair<2, 1>(zg, iqd, nc, top - nc, top, -nc, w);
     }
-    // Rows NR - 1 and NR: the bottom rows reflected.
-    sweep_edge_pair<2, 1>(zg, iqd, nc, top - nc, top, -nc, w);
 
     if (ni <= 0) eps1 = std::fabs(eps / w);
     ni = ni + 1;
@@ -356,6 +336,7 @@ void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t n
     if (dn1 <= epsm && ni >= kNimn) break;
     relax_control(dn1, dn, w, iconv);
   }
+  if (skew != nullptr) skew_store(*skew, zg);
 }
 
 }  // namespace minc

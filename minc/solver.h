@@ -74,4 +74,12 @@ inline void relax_control(float dn1, float& dn, float& w, int32_t& iconv) {
 void CURVMN(float* zg, const int32_t* iqd, const float* b, int32_t nc, int32_t nr, float epsmx,
             int32_t nim, float& eps1, float& dn1, int32_t& ni, int32_t& iconv);
 
+struct CurvmnKernel;
+// CURVMN with the sweeps done by `kernel` (see curvmn_kernels.h), or in row
+// order when kernel is nullptr or the grid does not fit its layout. CURVMN
+// itself uses the widest kernel the processor supports.
+void curvmn_with_kernel(const CurvmnKernel* kernel, float* zg, const int32_t* iqd, const float* b,
+                        int32_t nc, int32_t nr, float epsmx, int32_t nim, float& eps1, float& dn1,
+                        int32_t& ni, int32_t& iconv);
+
 }  // namespace minc

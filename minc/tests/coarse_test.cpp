@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,60 @@ TEST(Zgint, ReproducesBicubicCoarseGrid) {
               << "mdel " << mdel << " node " << i << "," << j;
         }
     }
+  }
+}
+
+// The patch and the starting grid bit for bit as CELL3 and INSERT give them
+// cell by cell, on a coarse grid of random values (so rounding shows),
+// for several spacings and block positions; the last case has too little
+// room in ZG for a row of cells and is built cell by cell.
+TEST(Zgint, SameValuesAsCellByCell) {
+  struct Case {
+    int32_t mdel;
+    float bxo, byo;
+    int32_t nc, nr, zg_cap;
+  };
+  const Case cases[] = {{4, 0.0f, 0.0f, 37, 23, 4000},
+                        {5, 27.0f, 13.0f, 40, 31, 4000},
+                        {6, 11.0f, 30.0f, 29, 44, 4000},
+                        {7, 3.0f, 8.0f, 50, 20, 4000},
+                        {4, 9.0f, 9.0f, 5, 5, 40}};
+  std::mt19937 rng(31u);
+  std::uniform_real_distribution<float> u(-30.0f, 30.0f);
+  for (const Case& c : cases) {
+    CoarseFixture cf(c.mdel, 40, 40);
+    for (float& v : cf.rg) v = u(rng);
+    const CoarseGrid cg = cf.grid();
+    std::vector<float> zg(4000, 0.0f), patch(24000, 0.0f);
+    ASSERT_EQ(
+        zgint_kernel(cg, c.bxo, c.byo, c.nc, c.nr, kNull, zg.data(), c.zg_cap, patch.data(), 24000),
+        MincStatus::Ok);
+    // The reference patch, cell by cell.
+    const int32_t ibx = static_cast<int32_t>(c.bxo + 0.001f);
+    const int32_t iby = static_cast<int32_t>(c.byo + 0.001f);
+    const int32_t irxs = (ibx + 1 - cg.irxo) / c.mdel + 1, irys = (iby + 1 - cg.iryo) / c.mdel + 1;
+    const int32_t irxe = (ibx + c.nc - cg.irxo) / c.mdel + 1;
+    const int32_t irye = (iby + c.nr - cg.iryo) / c.mdel + 1;
+    const int32_t ncb = (irxe - irxs + 1) * c.mdel + 1, nrb = (irye - irys + 1) * c.mdel + 1;
+    std::vector<float> ref(static_cast<size_t>(ncb * nrb), kNull), cell(100);
+    for (int32_t jr = irys; jr <= irye; ++jr)
+      for (int32_t ir = irxs; ir <= irxe; ++ir) {
+        const int32_t nint = (ir == irxe || jr == irye) ? c.mdel + 1 : c.mdel;
+        CELL3(nint, c.mdel, ir, jr, cg.mc, cg.rg, cell.data());
+        ASSERT_EQ(INSERT((ir - irxs) * c.mdel + 1, (jr - irys) * c.mdel + 1, cell.data(), nint,
+                         nint, ref.data(), ncb, nrb),
+                  MincStatus::Ok);
+      }
+    for (size_t n = 0; n < ref.size(); ++n)
+      ASSERT_EQ(std::bit_cast<uint32_t>(patch[n]), std::bit_cast<uint32_t>(ref[n]))
+          << "mdel " << c.mdel << ", patch element " << n;
+    const int32_t izgs = ibx + 2 - ((irxs - 1) * c.mdel + cg.irxo);
+    const int32_t jzgs = iby + 2 - ((irys - 1) * c.mdel + cg.iryo);
+    for (int32_t j = 1; j <= c.nr; ++j)
+      for (int32_t i = 1; i <= c.nc; ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(zg[static_cast<size_t>(node_index(i, j, c.nc))]),
+                  std::bit_cast<uint32_t>(
+                      ref[static_cast<size_t>(node_index(izgs + i - 1, jzgs + j - 1, ncb))]));
   }
 }
 

@@ -4,14 +4,29 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
+#include <string>
 
+#include "common/workdir_lock.h"
 #include "gridout/georot.h"
 #include "minc/engine_variant.h"
 #include "minc/minc.h"
 #include "minc/status.h"
 
 namespace minc::exported {
+
+// A call from outside holds the working directory for its whole length
+// (common/workdir_lock.h). When it has to wait for another process it says
+// so once per process on standard error, naming the entry, e.g.
+// "MINC: waiting for another run in this directory" (CR LF).
+inline suite::WorkdirLock::Notice wait_notice(const char* entry) {
+  return [entry] {
+    const std::string line = std::string(entry) + ": " + std::string(suite::kWaitNotice) + "\r\n";
+    (void)std::fwrite(line.data(), 1, line.size(), stderr);
+    (void)std::fflush(stderr);
+  };
+}
 
 // MINC with the cell sizes given (the earlier build passes DELI twice).
 // Deliberate: a null reference argument is refused as BadDataName, the status of
@@ -30,27 +45,33 @@ void minc_entry(const char* outfil, int32_t outfil_len, const float* xoi, const 
     *ierr = code(MincStatus::BadDataName);
     return;
   }
-  *ierr = minc_run(V, {
-                          .outfil = outfil,
-                          .outfil_len = outfil_len,
-                          .xoi = *xoi,
-                          .yoi = *yoi,
-                          .delxi = *delxi,
-                          .delyi = *delyi,
-                          .nci = *nci,
-                          .nri = *nri,
-                          .radiusi = *radiusi,
-                          .datfil = datfil,
-                          .datfil_len = datfil_len,
-                          .izchani = *izchani,
-                          .dvali = *dvali,
-                          .maxchn = *maxchn,
-                          .iglog = *iglog,
-                          .nohead = *nohead,
-                          .datmin = datmin,
-                          .datmax = datmax,
-                          .grdrot = *grdrot,
-                      });
+  try {
+    const suite::WorkdirLock lock(wait_notice("MINC"));
+    *ierr = minc_run(V, {
+                            .outfil = outfil,
+                            .outfil_len = outfil_len,
+                            .xoi = *xoi,
+                            .yoi = *yoi,
+                            .delxi = *delxi,
+                            .delyi = *delyi,
+                            .nci = *nci,
+                            .nri = *nri,
+                            .radiusi = *radiusi,
+                            .datfil = datfil,
+                            .datfil_len = datfil_len,
+                            .izchani = *izchani,
+                            .dvali = *dvali,
+                            .maxchn = *maxchn,
+                            .iglog = *iglog,
+                            .nohead = *nohead,
+                            .datmin = datmin,
+                            .datmax = datmax,
+                            .grdrot = *grdrot,
+                        });
+  } catch (...) {
+    // Nothing crosses the C boundary: the lock could not be taken.
+    *ierr = code(MincStatus::FileFailed);
+  }
 }
 
 // GEOROT, 28 words. No status: a null argument or a failure inside leaves
@@ -100,6 +121,7 @@ void georot_entry(const char* infile, int32_t infile_len, const char* outfil, in
       .datmax = *datmax,
   };
   try {
+    const suite::WorkdirLock lock(wait_notice("GEOROT"));
     (void)gridout::GEOROT(V.grid, a);
   } catch (...) {
     // Nothing crosses the C boundary.

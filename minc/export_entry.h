@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "common/workdir_lock.h"
@@ -19,13 +20,18 @@ namespace minc::exported {
 // A call from outside holds the working directory for its whole length
 // (common/workdir_lock.h). When it has to wait for another process it says
 // so once per process on standard error, naming the entry, e.g.
-// "MINC: waiting for another run in this directory" (CR LF).
-inline suite::WorkdirLock::Notice wait_notice(const char* entry) {
-  return [entry] {
-    const std::string line = std::string(entry) + ": " + std::string(suite::kWaitNotice) + "\r\n";
-    (void)std::fwrite(line.data(), 1, line.size(), stderr);
-    (void)std::fflush(stderr);
-  };
+// "MINC: waiting for another run in this directory" (CR LF). Null when the
+// lock could not be taken (nothing crosses the C boundary).
+inline std::unique_ptr<suite::WorkdirLock> hold_directory(const char* entry) noexcept {
+  try {
+    return std::make_unique<suite::WorkdirLock>([entry] {
+      const std::string line = std::string(entry) + ": " + std::string(suite::kWaitNotice) + "\r\n";
+      (void)std::fwrite(line.data(), 1, line.size(), stderr);
+      (void)std::fflush(stderr);
+    });
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 // MINC with the cell sizes given (the earlier build passes DELI twice).
@@ -45,33 +51,32 @@ void minc_entry(const char* outfil, int32_t outfil_len, const float* xoi, const 
     *ierr = code(MincStatus::BadDataName);
     return;
   }
-  try {
-    const suite::WorkdirLock lock(wait_notice("MINC"));
-    *ierr = minc_run(V, {
-                            .outfil = outfil,
-                            .outfil_len = outfil_len,
-                            .xoi = *xoi,
-                            .yoi = *yoi,
-                            .delxi = *delxi,
-                            .delyi = *delyi,
-                            .nci = *nci,
-                            .nri = *nri,
-                            .radiusi = *radiusi,
-                            .datfil = datfil,
-                            .datfil_len = datfil_len,
-                            .izchani = *izchani,
-                            .dvali = *dvali,
-                            .maxchn = *maxchn,
-                            .iglog = *iglog,
-                            .nohead = *nohead,
-                            .datmin = datmin,
-                            .datmax = datmax,
-                            .grdrot = *grdrot,
-                        });
-  } catch (...) {
-    // Nothing crosses the C boundary: the lock could not be taken.
+  const std::unique_ptr<suite::WorkdirLock> held = hold_directory("MINC");
+  if (held == nullptr) {
     *ierr = code(MincStatus::FileFailed);
+    return;
   }
+  *ierr = minc_run(V, {
+                          .outfil = outfil,
+                          .outfil_len = outfil_len,
+                          .xoi = *xoi,
+                          .yoi = *yoi,
+                          .delxi = *delxi,
+                          .delyi = *delyi,
+                          .nci = *nci,
+                          .nri = *nri,
+                          .radiusi = *radiusi,
+                          .datfil = datfil,
+                          .datfil_len = datfil_len,
+                          .izchani = *izchani,
+                          .dvali = *dvali,
+                          .maxchn = *maxchn,
+                          .iglog = *iglog,
+                          .nohead = *nohead,
+                          .datmin = datmin,
+                          .datmax = datmax,
+                          .grdrot = *grdrot,
+                      });
 }
 
 // GEOROT, 28 words. No status: a null argument or a failure inside leaves
@@ -120,8 +125,9 @@ void georot_entry(const char* infile, int32_t infile_len, const char* outfil, in
       .datmin = *datmin,
       .datmax = *datmax,
   };
+  const std::unique_ptr<suite::WorkdirLock> held = hold_directory("GEOROT");
+  if (held == nullptr) return;
   try {
-    const suite::WorkdirLock lock(wait_notice("GEOROT"));
     (void)gridout::GEOROT(V.grid, a);
   } catch (...) {
     // Nothing crosses the C boundary.

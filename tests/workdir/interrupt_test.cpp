@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -64,6 +65,8 @@ const EngineRun kEngineRuns[] = {
       "big"},
      {"big_4500.grd", "grddat.dat", "minc.log"}},
 };
+
+void PrintTo(const EngineRun& r, std::ostream* os) { *os << r.name; }
 
 class EngineCallInterrupted : public ::testing::TestWithParam<std::tuple<EngineRun, int>> {};
 

@@ -14,6 +14,7 @@
 #include <latch>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -95,6 +96,8 @@ struct ProgramCase {
   const char* program;
   bool nn_flag;  // kelvane takes the gridding style as a ninth argument
 };
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> section_args(const ProgramCase& c, const std::string& out) {
   std::vector<std::string> args{

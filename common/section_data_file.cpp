@@ -12,7 +12,8 @@ constexpr size_t kChunk = size_t{1} << 16;
 }  // namespace
 
 SectionDataFile::SectionDataFile(std::string name, int32_t unit)
-    : name_(std::move(name)), unit_(unit), file_(std::fopen(name_.c_str(), "wb")) {
+    : name_(std::move(name)), unit_(unit) {
+  if (staged_.create(name_)) file_ = std::fopen(staged_.write_name().c_str(), "wb");
   if (file_ == nullptr) throw RunFailure(kCannotCreate, unit_, name_);
   buf_.reserve(kChunk);
 }
@@ -47,7 +48,7 @@ void SectionDataFile::close() {
   if (file_ == nullptr) return;
   flush();
   if (std::fclose(std::exchange(file_, nullptr)) != 0) failed_ = true;
-  if (failed_) throw RunFailure(kWriteFailed, unit_, name_);
+  if (failed_ || !staged_.commit()) throw RunFailure(kWriteFailed, unit_, name_);
 }
 
 }  // namespace suite

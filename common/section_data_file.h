@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/staged_file.h"
+
 namespace suite {
 
 // Its name in the current directory.
@@ -15,10 +17,11 @@ inline constexpr const char* kSectionDataFile = "grddat.dat";
 
 class SectionDataFile {
  public:
-  // Creates or replaces the file; RunFailure (kCannotCreate, naming `unit`)
-  // when it cannot be created.
+  // Starts the file, which replaces `name` when close() completes it (until
+  // then it is staged under a temporary name); RunFailure (kCannotCreate,
+  // naming `unit`) when it cannot be created.
   SectionDataFile(std::string name, int32_t unit);
-  ~SectionDataFile();  // closes without throwing
+  ~SectionDataFile();  // an unclosed file is removed; `name` keeps what it held
   SectionDataFile(const SectionDataFile&) = delete;
   SectionDataFile& operator=(const SectionDataFile&) = delete;
 
@@ -26,7 +29,8 @@ class SectionDataFile {
   void put(float u, float v, float value);
   // Points written so far.
   [[nodiscard]] int32_t count() const { return count_; }
-  // Flushes and closes; RunFailure (kWriteFailed) when any write failed.
+  // Flushes, closes and puts the file in place; RunFailure (kWriteFailed)
+  // when any write failed (`name` is then left as it was).
   void close();
 
  private:
@@ -35,7 +39,8 @@ class SectionDataFile {
 
   std::string name_;
   int32_t unit_;
-  std::FILE* file_;
+  StagedFile staged_;
+  std::FILE* file_ = nullptr;
   std::vector<unsigned char> buf_;
   int32_t count_ = 0;
   bool failed_ = false;

@@ -78,8 +78,9 @@ TextOutput::~TextOutput() {
 void TextOutput::open() {
   buffer_ = std::make_unique<char[]>(kFileBufferSize);
   out_.rdbuf()->pubsetbuf(buffer_.get(), static_cast<std::streamsize>(kFileBufferSize));
-  if (!name_.empty())
-    out_.open(std::filesystem::path(name_), std::ios::out | std::ios::binary | std::ios::trunc);
+  if (staged_.create(name_))
+    out_.open(std::filesystem::path(staged_.write_name()),
+              std::ios::out | std::ios::binary | std::ios::trunc);
   if (!out_.is_open()) throw RunFailure(kCannotCreate, unit_, name_);
 }
 
@@ -92,7 +93,7 @@ void TextOutput::close() {
   out_.flush();
   const bool failed = out_.fail();
   out_.close();
-  if (failed || out_.fail()) throw RunFailure(kWriteFailed, unit_, name_);
+  if (failed || out_.fail() || !staged_.commit()) throw RunFailure(kWriteFailed, unit_, name_);
 }
 
 }  // namespace suite

@@ -13,6 +13,7 @@
 
 #include "common/answer.h"
 #include "common/freewr.h"
+#include "common/staged_file.h"
 
 namespace suite {
 
@@ -81,20 +82,23 @@ class FileSource : public LineSource {
   std::unique_ptr<char[]> buffer_;
 };
 
-// A text file created, or replaced when it exists. Failure to create it, or
-// a write error found at close(), throws RunFailure naming the file.
+// A text file created, or replaced when it exists. It is staged under a
+// temporary name and put in place by close(), so the name shows either what
+// it held before or the complete new file. Failure to create it, or a write
+// error found at close(), throws RunFailure naming the file.
 class TextOutput {
  public:
   explicit TextOutput(const Answer& file_name, int32_t unit = kUnitFile);
   explicit TextOutput(const std::string& file_name, int32_t unit = kUnitFile);
-  ~TextOutput();  // closes without throwing
+  ~TextOutput();  // an unclosed file is removed without throwing
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
   std::ostream& stream() { return out_; }
   void FREEWR(std::initializer_list<WriteItem> items);
   void line(std::string_view text);  // text + CR LF
-  // Flushes and closes; throws RunFailure on a write error.
+  // Flushes, closes and puts the file in place; throws RunFailure on a
+  // write error (the name then keeps what it held).
   void close();
   [[nodiscard]] const std::string& name() const { return name_; }
 
@@ -102,6 +106,7 @@ class TextOutput {
   void open();
   std::string name_;
   int32_t unit_;
+  StagedFile staged_;
   std::ofstream out_;
   std::unique_ptr<char[]> buffer_;
 };

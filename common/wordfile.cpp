@@ -41,6 +41,7 @@ WordFile& WordFile::operator=(WordFile&& other) noexcept {
   if (this != &other) {
     (void)close();
     fd_ = std::exchange(other.fd_, -1);
+    staged_ = std::move(other.staged_);
     writable_ = other.writable_;
     failed_ = other.failed_;
     pos_ = other.pos_;
@@ -72,6 +73,19 @@ bool WordFile::create(const std::string& name) {
   return fd_ >= 0;
 }
 
+bool WordFile::create_staged(const std::string& name) {
+  (void)close();
+  if (!staged_.create(name)) {
+    reset_buffers();
+    failed_ = true;
+    return false;
+  }
+  StagedFile staged = std::move(staged_);
+  if (!create(staged.write_name())) return false;  // `staged` removes the temporary
+  staged_ = std::move(staged);
+  return true;
+}
+
 bool WordFile::open(const std::string& name, Mode mode) {
   (void)close();
   reset_buffers();
@@ -89,7 +103,18 @@ bool WordFile::close() {
   fd_ = -1;
   rlen_ = 0;
   if (!ok) failed_ = true;
+  staged_.discard();
   return ok;
+}
+
+bool WordFile::commit() {
+  StagedFile staged = std::move(staged_);
+  const bool closed = close() && !failed_;
+  if (!closed || !staged.commit()) {
+    failed_ = true;
+    return false;
+  }
+  return true;
 }
 
 int64_t WordFile::size() {

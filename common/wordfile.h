@@ -1,6 +1,8 @@
 // Positioned binary file of raw 4-byte little-endian words, as used by the
 // grid writers and the engine's scratch files: create or truncate, open,
-// seek from the start, read, write (extending the file), close, delete.
+// seek from the start, read, write (extending the file), close, delete. An
+// output file is staged: written under a temporary name and put in place by
+// commit() (common/staged_file.h).
 // Reads and writes go through small buffers (the bytes on disk are exactly
 // those written); every failure is remembered in failed() so that a caller
 // can check a whole stage at once.
@@ -11,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/staged_file.h"
 
 static_assert(std::endian::native == std::endian::little,
               "files hold little-endian words written as they lie in memory");
@@ -30,10 +34,18 @@ class WordFile {
 
   // Create or truncate `name` for reading and writing. Closes a previous file.
   bool create(const std::string& name);
+  // Create an output file that appears under `name` only through commit():
+  // until then it is written under a temporary name. Closes a previous file.
+  bool create_staged(const std::string& name);
   // Open an existing file. Closes a previous file.
   bool open(const std::string& name, Mode mode);
   // Flush and close; harmless when not open. False when a flush/close failed.
+  // A staged file that was not committed is removed: the name it was to
+  // replace keeps what it held.
   bool close();
+  // A staged file: flush, close and put it in place when no operation on it
+  // failed, else remove it. True when the file is in place.
+  bool commit();
 
   [[nodiscard]] bool is_open() const { return fd_ >= 0; }
   // True once any create/open/read/write/flush/close failed (cleared by
@@ -68,6 +80,7 @@ class WordFile {
   bool write_through(const char* src, size_t n, int64_t off);
 
   int fd_ = -1;
+  StagedFile staged_;
   bool writable_ = false;
   bool failed_ = false;
   int64_t pos_ = 0;

@@ -9,6 +9,7 @@
 #include "common/namebuf.h"
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
+#include "common/workdir_lock.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -217,7 +218,14 @@ void SECGRD(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
     st.XOUT = xout;
     const int32_t cell = locate_section(order, m, xout);
     if (cell == 0) continue;
-    if (!nearest && extract_section(order, m, in.SUS, in.ISMAG, cell) < kMinPoints) continue;
+    // The section data files and the engine call use the fixed names of the
+    // working directory: another run there waits from the extraction
+    // through the call (the nearest-neighbour grid uses none of them).
+    std::optional<suite::WorkdirLock> workdir;
+    if (!nearest) {
+      workdir.emplace(suite::console_wait_notice(con));
+      if (extract_section(order, m, in.SUS, in.ISMAG, cell) < kMinPoints) continue;
+    }
 
     const SectionGrid g = section_geometry(order, m, st.cell_col, st.cell_row);
     st.IERM = 0;

@@ -6,6 +6,7 @@
 #include "common/namebuf.h"
 #include "common/numbers.h"
 #include "common/section_plan.h"
+#include "common/workdir_lock.h"
 #include "converter/section_data.h"
 #include "converter/section_geometry.h"
 #include "converter/section_run.h"
@@ -101,6 +102,9 @@ void run_traverse(suite::Console& con, const SecgrdInput& in, SecgrdState& st,
   con.FREEWR({" start location : ", x, y});
 
   const std::string base(suite::buffer_text(in.FILOUT.view()));
+  // The section data files and the engine call use the fixed names of the
+  // working directory: another run there waits until the traverse is gridded.
+  const suite::WorkdirLock workdir(suite::console_wait_notice(con));
   SectionData data(suite::kSectionDataFile, kDataText);
   suite::TextOutput stations(base + ".crd", kUnitStations);
   stations.line(kStationHeader);

@@ -13,6 +13,7 @@
 #include "common/section_data_file.h"
 #include "common/section_plan.h"
 #include "common/stop.h"
+#include "common/workdir_lock.h"
 #include "minc/status.h"
 
 namespace torrin {
@@ -118,6 +119,9 @@ int run(Console& con, const Gridder& gridder) {
     for (const float XOUT : positions) {
       const int32_t cell = locate_section(mesh, order, XOUT);
       if (cell == 0) continue;
+      // "grddat.dat" and the engine's files have fixed names in the working
+      // directory: another run there waits from the extraction through the call.
+      const suite::WorkdirLock workdir(suite::console_wait_notice(con));
       const int32_t NDAT = extract_section(mesh, SUS, order, cell, suite::kSectionDataFile);
       if (NDAT < kMinData) continue;
       const SectionGrid g = section_grid(mesh, order, GCELL);

@@ -76,7 +76,7 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
   const int64_t data_start = header ? kHeaderSize : 0;
 
   suite::WordFile out;
-  if (!out.create(name)) return false;
+  if (!out.create_staged(name)) return false;
   if (header) {
     const GridHeader h =
         grid_header(nc, nr, row_order, xo, yo, delx, dely, suite::kNull, suite::kNull);
@@ -125,8 +125,9 @@ bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z, i
   }
   datmin = vmin;
   datmax = vmax;
-  ok = out.close() && ok;
-  return ok && !out.failed();
+  // The grid appears under its name only when complete.
+  if (!ok) out.set_failed();
+  return out.commit();
 }
 
 template bool GEOOUT<kKelvaneGrid>(suite::WordFile*, const char*, int32_t, float*, int32_t, int32_t,

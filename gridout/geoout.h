@@ -24,8 +24,9 @@ inline constexpr const char* kDefaultGridName = "outfile.grd";
 // (or not open) to take the grid from g. z: row buffer of at least NC reals
 // (null: an internal one). The earlier build writes `delx` at both spacing
 // fields and takes NOHEAD as "no header". datmin / datmax receive the
-// minimum and maximum written. Returns false when a file operation failed
-// (the file is then incomplete).
+// minimum and maximum written. The grid is staged under a temporary name and
+// appears under its own only when complete. Returns false when a file
+// operation failed; the name then keeps what it held.
 template <const GridVariant& V>
 [[nodiscard]] bool GEOOUT(suite::WordFile* igrid, const char* outfil, int32_t len, float* z,
                           int32_t nc, int32_t nr, const float* g, float xo, float yo, float delx,

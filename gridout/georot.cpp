@@ -127,7 +127,7 @@ bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
   }
 
   WordFile out;
-  if (!out.create(geoout_name(v, a.outfil, a.outfil_len))) return false;
+  if (!out.create_staged(geoout_name(v, a.outfil, a.outfil_len))) return false;
   int64_t out_base = kHeader;
   bool out_reversed = false;
   if (v.nohead_header) {
@@ -184,7 +184,7 @@ bool GEOROT(const GridVariant& v, const GeorotArgs& a) {
     out.write_words(zout.data(), nco);
   }
   in.close();
-  return out.close() && !out.failed();
+  return out.commit();
 }
 
 }  // namespace gridout

@@ -35,7 +35,8 @@ struct GeorotArgs {
 
 // Resample and write. Returns false, writing nothing, when the input file
 // cannot be opened or holds no row-order code; the output is written
-// otherwise (values beyond a short input file read as null).
+// otherwise (values beyond a short input file read as null). Like GEOOUT's,
+// the output appears under its name only when complete.
 bool GEOROT(const GridVariant& v, const GeorotArgs& a);
 
 }  // namespace gridout

@@ -4,14 +4,35 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
+#include <memory>
+#include <string>
 
+#include "common/workdir_lock.h"
 #include "gridout/georot.h"
 #include "minc/engine_variant.h"
 #include "minc/minc.h"
 #include "minc/status.h"
 
 namespace minc::exported {
+
+// A call from outside holds the working directory for its whole length
+// (common/workdir_lock.h). When it has to wait for another process it says
+// so once per process on standard error, naming the entry, e.g.
+// "MINC: waiting for another run in this directory" (CR LF). Null when the
+// lock could not be taken (nothing crosses the C boundary).
+inline std::unique_ptr<suite::WorkdirLock> hold_directory(const char* entry) noexcept {
+  try {
+    return std::make_unique<suite::WorkdirLock>([entry] {
+      const std::string line = std::string(entry) + ": " + std::string(suite::kWaitNotice) + "\r\n";
+      (void)std::fwrite(line.data(), 1, line.size(), stderr);
+      (void)std::fflush(stderr);
+    });
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 // MINC with the cell sizes given (the earlier build passes DELI twice).
 // Deliberate: a null reference argument is refused as BadDataName, the status of
@@ -28,6 +49,11 @@ void minc_entry(const char* outfil, int32_t outfil_len, const float* xoi, const 
       nri == nullptr || radiusi == nullptr || izchani == nullptr || dvali == nullptr ||
       maxchn == nullptr || iglog == nullptr || nohead == nullptr || grdrot == nullptr) {
     *ierr = code(MincStatus::BadDataName);
+    return;
+  }
+  const std::unique_ptr<suite::WorkdirLock> held = hold_directory("MINC");
+  if (held == nullptr) {
+    *ierr = code(MincStatus::FileFailed);
     return;
   }
   *ierr = minc_run(V, {
@@ -99,6 +125,8 @@ void georot_entry(const char* infile, int32_t infile_len, const char* outfil, in
       .datmin = *datmin,
       .datmax = *datmax,
   };
+  const std::unique_ptr<suite::WorkdirLock> held = hold_directory("GEOROT");
+  if (held == nullptr) return;
   try {
     (void)gridout::GEOROT(V.grid, a);
   } catch (...) {

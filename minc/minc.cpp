@@ -2,9 +2,11 @@
 // deletion of the scratch files on every exit path.
 #include "minc/minc.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 
+#include "common/interrupt.h"
 #include "common/namebuf.h"
 #include "common/numbers.h"
 #include "gridout/geoout.h"
@@ -26,10 +28,18 @@ constexpr int32_t kMaxGridSide = 100000000;
 
 // The clean-up of every call, run on every exit path: close the open
 // handles, delete each scratch file whose name buffer is not blank, and
-// "~mincrt.tmp" when the grid was rotated.
+// "~mincrt.tmp" when the grid was rotated. For the whole call the scratch
+// names are registered for removal should the program be interrupted
+// (registered before any is created, released after they are deleted).
 class CallCleanup {
  public:
-  explicit CallCleanup(MincContext& ctx) : ctx_(ctx) {}
+  explicit CallCleanup(MincContext& ctx)
+      : ctx_(ctx), on_interrupt_{suite::RemoveOnInterrupt(kGridName),
+                                 suite::RemoveOnInterrupt(kMaskName),
+                                 suite::RemoveOnInterrupt(kRandName),
+                                 suite::RemoveOnInterrupt(kSubgName),
+                                 suite::RemoveOnInterrupt(kTempName),
+                                 suite::RemoveOnInterrupt(kRotName)} {}
   CallCleanup(const CallCleanup&) = delete;
   CallCleanup& operator=(const CallCleanup&) = delete;
   ~CallCleanup() { (void)finish(); }
@@ -54,6 +64,7 @@ class CallCleanup {
  private:
   MincContext& ctx_;
   bool done_ = false;
+  std::array<suite::RemoveOnInterrupt, 6> on_interrupt_;
 };
 
 // Deliberate: every file operation is checked; a failure ends the call with

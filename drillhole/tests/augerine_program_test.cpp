@@ -3,6 +3,7 @@
 // output layout, the progress lines and the quiet end of the loop.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,12 +157,16 @@ TEST_F(AugerineProgram, MissingModelStopsWithItsMessage) {
   EXPECT_EQ(r.err, " the model file does not exist\r\n");
 }
 
-TEST_F(AugerineProgram, HeaderLinesBeyondTheFileFailAfterWritingTheHeader) {
+// The failure comes after the output's header line was written: the output
+// of an earlier run keeps its place, whole.
+TEST_F(AugerineProgram, HeaderLinesBeyondTheFileFailWithoutTouchingTheOutput) {
+  write_file(dir_.file("out.txt"), "earlier\r\n");
   const RunResult r = sample("only line\n", "2", "1", "2", "3");
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "run-time error: end of file during a read, unit 12, file pts.txt\r\n");
-  EXPECT_EQ(output(), (std::vector<std::string>{" x,y,z,sus"}));
+  EXPECT_EQ(output(), (std::vector<std::string>{"earlier"}));
+  EXPECT_EQ(dir_.entries(), (std::set<std::string>{"mesh.msh", "model.den", "pts.txt", "out.txt"}));
 }
 
 }  // namespace

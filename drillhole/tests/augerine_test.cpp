@@ -285,11 +285,10 @@ TEST_P(AugerineEnd, StatusLineAndOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AugerineEnd,
     ::testing::Values(
-        // The header line of the output is written before the position file
-        // runs out.
+        // The position file runs out while the output is being written: the
+        // unfinished output never appears under its name.
         EndCase{"header_count_beyond_the_file", nullptr, nullptr, args_with("3", "1", "2", "3"), 2,
-                "run-time error: end of file during a read, unit 12, file pts.txt",
-                " x,y,z,sus\r\n"},
+                "run-time error: end of file during a read, unit 12, file pts.txt", nullptr},
         EndCase{"column_not_an_integer", nullptr, nullptr, args_with("0", "1.5", "2", "3"), 2,
                 "run-time error: input conversion error (a value that is not a number of its "
                 "kind), unit 0, file internal",

@@ -2,7 +2,9 @@
 // directory: the fill cases on small meshes, the written layout, the
 // overwrite dialogue, a stop and a run-time failure with their exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,10 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kMesh = "2 2 2\n0.0 0.0 0.0\n2*10.0\n2*10.0\n2*10.0\n";
 const std::string kModel = "8*1.0\n";
 
+// The replaced output keeps its mode, and nothing else is left beside it.
 TEST_F(BrimletProgram, AllTenArgumentsAskNothingAndReplaceAnExistingOutput) {
   write_file(at("mesh.msh"), kMesh);
   write_file(at("in.den"), kModel);
   write_file(at("out.den"), "old\n");
+  ASSERT_EQ(::chmod(at("out.den").c_str(), 0640), 0);
   const RunResult r =
       run({"mesh.msh", "in.den", "out.den", "0", "20", "0", "20", "-20", "0", "0.05"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -120,6 +124,10 @@ TEST_F(BrimletProgram, AllTenArgumentsAskNothingAndReplaceAnExistingOutput) {
   EXPECT_EQ(r.out.find("overwrite"), std::string::npos);
   const std::vector<std::string> lines = crlf_lines(read_file(at("out.den")));
   EXPECT_EQ(lines, std::vector<std::string>(8, "  0.500000E-01"));
+  struct stat st {};
+  ASSERT_EQ(::stat(at("out.den").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.entries(), (std::set<std::string>{"mesh.msh", "in.den", "out.den"}));
 }
 
 TEST_F(BrimletProgram, OverwriteDialogueEmptyAnswerAsksAgainAndYReplaces) {

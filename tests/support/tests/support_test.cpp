@@ -117,6 +117,45 @@ TEST(RunProgram, KilledAfterItsTimeOrEndedByASignal) {
   EXPECT_EQ(term.signal, SIGTERM);
 }
 
+// A program started in the background runs with the default disposition of
+// every signal, even one the test process ignores.
+TEST(RunProgram, ProgramsStartWithDefaultSignalHandling) {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGHUP, &ignore, &old);
+  const suite_test::RunResult r = suite_test::run_program("/bin/sh", {"-c", "kill -HUP $$"}, "");
+  suite_test::BackgroundProgram bg("/bin/sh", {"-c", "kill -HUP $$"}, "");
+  const suite_test::RunResult b = bg.wait();
+  ::sigaction(SIGHUP, &old, nullptr);
+  EXPECT_EQ(r.signal, SIGHUP);
+  EXPECT_EQ(b.signal, SIGHUP);
+}
+
+TEST(BackgroundProgram, RunsWhileTheTestGoesOnAndEndsByItsSignal) {
+  const TempDir dir("background");
+  suite_test::BackgroundProgram p("/bin/sh", {"-c", "pwd; echo ready >&2; read line"}, dir.path());
+  ASSERT_TRUE(suite_test::poll_until([&] { return p.err() == "ready\n"; }));
+  EXPECT_TRUE(p.running());
+  p.signal(SIGTERM);
+  const suite_test::RunResult r = p.wait();
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.signal, SIGTERM);
+  EXPECT_EQ(r.out, dir.path() + "\n");
+  EXPECT_FALSE(r.timed_out);
+}
+
+TEST(BackgroundProgram, StatusAfterItsInputEndsAndKilledAfterItsTime) {
+  suite_test::BackgroundProgram cat("/bin/sh", {"-c", "cat; exit 4"}, "");
+  const suite_test::RunResult r = cat.wait();
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 4);
+  suite_test::BackgroundProgram slow("/bin/sleep", {"10"}, "");
+  const suite_test::RunResult s = slow.wait(std::chrono::milliseconds(100));
+  EXPECT_TRUE(s.timed_out);
+  EXPECT_EQ(s.signal, SIGKILL);
+}
+
 TEST(ReadGrid, HeaderFieldsAndRowsInEitherOrder) {
   const gridout::GridHeader h =
       gridout::grid_header(3, 2, -2, 100.0f, 200.5f, 2.5f, 0.75f, -1.0f, 6.0f);

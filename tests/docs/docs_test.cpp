@@ -156,18 +156,21 @@ TEST_P(DocumentedOutput, IsWhatTheProgramWrites) {
 INSTANTIATE_TEST_SUITE_P(Docs, DocumentedOutput, ::testing::ValuesIn(kQuotes),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// The prompts a manual page quotes in its ARGUMENTS section, as
-// `.RB \(dq " prompt " \(dq`, blanks included.
+// The prompts a manual page lists at the end of its ARGUMENTS section, in an
+// example block, one per line between quotation marks, blanks included.
 std::vector<std::string> documented_prompts(const std::string& page) {
   const std::string text = source_file("docs/man/" + page);
   const size_t from = text.find(".SH ARGUMENTS\n");
   const size_t to = text.find("\n.SH ", from + 1);
+  const size_t ex = text.find("\n.EX\n", from);
+  const size_t ee = text.find("\n.EE\n", ex);
   std::vector<std::string> prompts;
-  const std::regex quoted(R"re(^\.RB \\\(dq "(.*)" \\\(dq)re");
-  std::istringstream lines(text.substr(from, to - from));
+  if (from == std::string::npos || ex > to || ee > to) return prompts;
+  std::istringstream lines(text.substr(ex + 5, ee - ex - 4));
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, quoted)) prompts.push_back(m[1]);
+    const size_t open = line.find('"'), close = line.rfind('"');
+    if (open != std::string::npos && close > open)
+      prompts.push_back(line.substr(open + 1, close - open - 1));
   }
   return prompts;
 }

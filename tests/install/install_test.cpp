@@ -39,6 +39,24 @@ RunResult run(const std::vector<std::string>& cmd, const std::string& cwd = "",
   return suite_test::run_program("/usr/bin/env", args, "", cwd, std::chrono::minutes(5));
 }
 
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// This build's compiler flags: the examples are compiled with them, so that
+// in a sanitizer build they carry the sanitizers' run-time that the
+// libraries need.
+const std::vector<std::string> kCFlags = words(INSTALL_C_FLAGS);
+const std::vector<std::string> kCxxFlags = words(INSTALL_CXX_FLAGS);
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 bool ok(const RunResult& r) { return r.exited && r.status == 0; }
 
 std::string report(const RunResult& r) {
@@ -48,13 +66,6 @@ std::string report(const RunResult& r) {
     << r.out << "--- stderr\n"
     << r.err;
   return s.str();
-}
-
-std::vector<std::string> words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> w;
-  for (std::string s; in >> s;) w.push_back(s);
-  return w;
 }
 
 // Every file and link the install puts under the prefix.
@@ -190,8 +201,13 @@ TEST_F(InstalledTree, CExamplesBuildWithPkgConfigAndWriteTheirGrids) {
       std::string exe;
     };
     const Compile compiles[] = {
-        {{INSTALL_CC, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror"}, "example_c"},
-        {{INSTALL_CXX, "-x", "c++", "-std=c++17", "-Wall", "-Wextra", "-Wpedantic", "-Werror"},
+        {std::vector<std::string>{INSTALL_CC, "-std=c99", "-Wall", "-Wextra", "-Wpedantic",
+                                  "-Werror"} +
+             kCFlags,
+         "example_c"},
+        {std::vector<std::string>{INSTALL_CXX, "-x", "c++", "-std=c++17", "-Wall", "-Wextra",
+                                  "-Wpedantic", "-Werror"} +
+             kCxxFlags,
          "example_cxx"},
     };
     for (const Compile& c : compiles) {
@@ -227,7 +243,8 @@ TEST_F(InstalledTree, CMakeProjectFindsThePackage) {
                                         "-G",
                                         INSTALL_GENERATOR,
                                         "-DCMAKE_PREFIX_PATH=" + prefix_.path(),
-                                        std::string("-DCMAKE_C_COMPILER=") + INSTALL_CC};
+                                        std::string("-DCMAKE_C_COMPILER=") + INSTALL_CC,
+                                        std::string("-DCMAKE_C_FLAGS=") + INSTALL_C_FLAGS};
   if (!std::string(INSTALL_MAKE_PROGRAM).empty())
     configure.push_back(std::string("-DCMAKE_MAKE_PROGRAM=") + INSTALL_MAKE_PROGRAM);
   const RunResult c = run(configure);
@@ -253,6 +270,8 @@ TEST_F(InstalledTree, CMakeProjectFindsThePackage) {
 
 TEST_F(InstalledTree, PythonExampleCallsTheLibraryThroughCtypes) {
   if (std::string(INSTALL_PYTHON).empty()) GTEST_SKIP() << "python3 is not installed";
+  if (std::string(INSTALL_C_FLAGS).find("-fsanitize") != std::string::npos)
+    GTEST_SKIP() << "the library is built with sanitizers, whose run-time python3 lacks";
   const Library& lib = kLibraries[0];
   const TempDir work("install_python");
   const RunResult r = run({INSTALL_PYTHON, kSource + "/examples/python/call_minc.py",

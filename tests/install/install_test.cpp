@@ -138,8 +138,10 @@ void check_grid(const Library& lib, const std::string& path) {
 std::vector<unsigned char> build_tree_grid(const Library& lib) {
   const TempDir dir("install_reference");
   const RunResult cc =
-      run({INSTALL_CC, example_source(lib), "-I" + kSource + "/minc/include",
-           "-L" + kBuild + "/lib", std::string("-l") + lib.name, "-o", dir.file("example")});
+      run(std::vector<std::string>{INSTALL_CC} + kCFlags +
+          std::vector<std::string>{example_source(lib), "-I" + kSource + "/minc/include",
+                                   "-L" + kBuild + "/lib", std::string("-l") + lib.name, "-o",
+                                   dir.file("example")});
   EXPECT_TRUE(ok(cc)) << report(cc);
   const RunResult r =
       run({dir.file("example")}, dir.path(), {"LD_LIBRARY_PATH=" + kBuild + "/lib"});

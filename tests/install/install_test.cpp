@@ -297,19 +297,18 @@ TEST_F(InstalledTree, ManualPagesRenderWithoutWarnings) {
   if (std::string(INSTALL_GROFF).empty()) GTEST_SKIP() << "groff is not installed";
   const std::string mandir = at(kManDir);
   struct Page {
-    const char* section;
     const char* file;
-    const char* name_line;  // the NAME line as rendered
+    const char* name_line;  // the start of the NAME line as rendered
   };
   const Page pages[] = {
-      {"1", "man1/kelvane.1", "kelvane - cut a"},
-      {"1", "man1/torrin.1", "torrin - the earlier section converter"},
-      {"1", "man1/brimlet.1", "brimlet - write a copy of a model with a box set to a value"},
-      {"1", "man1/augerine.1", "augerine - sample a"},
-      {"1", "man1/gridtool.1", "gridtool - summaries, previews and exports of grid files"},
-      {"3", "man3/minc.3", "minc, MINC, GEOROT - minimum"},
-      {"3", "man3/MINC.3", "minc, MINC, GEOROT - minimum"},
-      {"3", "man3/GEOROT.3", "minc, MINC, GEOROT - minimum"},
+      {"man1/kelvane.1", "kelvane - cut a"},
+      {"man1/torrin.1", "torrin - the earlier section converter"},
+      {"man1/brimlet.1", "brimlet - write a copy of a model with a box set to a value"},
+      {"man1/augerine.1", "augerine - sample a"},
+      {"man1/gridtool.1", "gridtool - summaries, previews and exports of grid files"},
+      {"man3/minc.3", "minc, MINC, GEOROT - minimum"},
+      {"man3/MINC.3", "minc, MINC, GEOROT - minimum"},
+      {"man3/GEOROT.3", "minc, MINC, GEOROT - minimum"},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.file);

@@ -3,6 +3,8 @@
 // Included by export_kelvane.cpp and export_torrin.cpp only.
 #pragma once
 
+#include <minc_common.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -33,6 +35,27 @@ inline std::unique_ptr<suite::WorkdirLock> hold_directory(const char* entry) noe
     return nullptr;
   }
 }
+
+// The status constants of the public header are the engine's codes.
+static_assert(MINC_OK == code(MincStatus::Ok));
+static_assert(MINC_TOO_MANY_BLOCKS == code(MincStatus::TooManyBlocks));
+static_assert(MINC_BAD_DATA_NAME == code(MincStatus::BadDataName));
+static_assert(MINC_NO_LAYOUT == code(MincStatus::NoLayout));
+static_assert(MINC_NO_DATA_IN_GRID == code(MincStatus::NoDataInGrid));
+static_assert(MINC_BAD_CHAIN_RECORD == code(MincStatus::BadChainRecord));
+static_assert(MINC_TOO_MANY_POINTS == code(MincStatus::TooManyPoints));
+static_assert(MINC_COARSE_OUTSIDE_X == code(MincStatus::CoarseOutsideX));
+static_assert(MINC_COARSE_OUTSIDE_Y == code(MincStatus::CoarseOutsideY));
+static_assert(MINC_PATCH_TOO_LARGE == code(MincStatus::PatchTooLarge));
+static_assert(MINC_BLOCK_BEFORE_PATCH == code(MincStatus::BlockBeforePatch));
+static_assert(MINC_BLOCK_BEYOND_PATCH == code(MincStatus::BlockBeyondPatch));
+static_assert(MINC_GRID_ALL_NULL == code(MincStatus::GridAllNull));
+static_assert(MINC_CELL_DOES_NOT_FIT == code(MincStatus::CellDoesNotFit));
+static_assert(MINC_BAND_TALLER_THAN_BLOCK == code(MincStatus::BandTallerThanBlock));
+static_assert(MINC_MASK_WIDER_THAN_BUFFER == code(MincStatus::MaskWiderThanBuffer));
+static_assert(MINC_NO_HALF_WINDOW == code(MincStatus::NoHalfWindow));
+static_assert(MINC_FILE_FAILED == code(MincStatus::FileFailed));
+static_assert(MINC_BAD_CHANNEL == code(MincStatus::BadChannel));
 
 // MINC with the cell sizes given (the earlier build passes DELI twice).
 // Deliberate: a null reference argument is refused as BadDataName, the status of

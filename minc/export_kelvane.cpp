@@ -1,6 +1,15 @@
 // Exported entry points of the kelvane engine: MINC (20 words) and GEOROT
 // (28 words), C linkage, in build/lib/libminc.so and the kelvane program.
+// The installed header declares them, so a definition that strays from its
+// prototype does not compile.
+#include <minc.h>
+
+#include <type_traits>
+
 #include "minc/export_entry.h"
+
+static_assert(std::is_same_v<decltype(MINC), minc_kelvane_fn>);
+static_assert(std::is_same_v<decltype(GEOROT), minc_georot_fn>);
 
 extern "C" {
 

@@ -1,7 +1,16 @@
 // Exported entry points of the earlier (torrin) engine: MINC with one cell
 // size DELI (19 words) and GEOROT (28 words), C linkage, in
-// build/lib/libminc_torrin.so and the torrin program.
+// build/lib/libminc_torrin.so and the torrin program. The installed header
+// declares them, so a definition that strays from its prototype does not
+// compile.
+#include <minc_torrin.h>
+
+#include <type_traits>
+
 #include "minc/export_entry.h"
+
+static_assert(std::is_same_v<decltype(MINC), minc_torrin_fn>);
+static_assert(std::is_same_v<decltype(GEOROT), minc_georot_fn>);
 
 extern "C" {
 

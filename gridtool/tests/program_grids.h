@@ -5,6 +5,10 @@
 
 #include <dlfcn.h>
 
+// The engine library is loaded at run time: the header gives the type of MINC.
+#define MINC_NO_PROTOTYPES
+#include <minc.h>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -43,10 +47,7 @@ inline std::string torrin_section(const suite_test::TempDir& dir) {
   return dir.file("tsect_7500.grd");
 }
 
-using MincEntry = void (*)(const char*, int32_t, const float*, const float*, const float*,
-                           const float*, const int32_t*, const int32_t*, const float*, const char*,
-                           int32_t, const int32_t*, const float*, const int32_t*, const int32_t*,
-                           const int32_t*, float*, float*, const float*, int32_t*);
+using MincEntry = minc_kelvane_fn*;
 
 // MINC of the engine library on two clusters of points with a search
 // radius of 30 on a 5 m grid: everything away from the clusters is null.

@@ -4,6 +4,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+// Both libraries are loaded here, so the headers give only the function
+// types, not the two conflicting declarations of MINC.
+#define MINC_NO_PROTOTYPES
+#include <minc.h>
+#include <minc_torrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,21 +28,9 @@ namespace {
 using suite_test::read_bytes;
 using suite_test::write_floats;
 
-using MincKelvane = void (*)(const char*, int32_t, const float*, const float*, const float*,
-                             const float*, const int32_t*, const int32_t*, const float*,
-                             const char*, int32_t, const int32_t*, const float*, const int32_t*,
-                             const int32_t*, const int32_t*, float*, float*, const float*,
-                             int32_t*);
-using MincTorrin = void (*)(const char*, int32_t, const float*, const float*, const float*,
-                            const int32_t*, const int32_t*, const float*, const char*, int32_t,
-                            const int32_t*, const float*, const int32_t*, const int32_t*,
-                            const int32_t*, float*, float*, const float*, int32_t*);
-using Georot = void (*)(const char*, int32_t, const char*, int32_t, const float*, const float*,
-                        const float*, const float*, const int32_t*, const int32_t*, const float*,
-                        const float*, const float*, const float*, const int32_t*, const int32_t*,
-                        float*, const float*, const float*, const float*, const float*,
-                        const float*, const float*, const float*, const int32_t*, const float*,
-                        const float*, const float*);
+using MincKelvane = minc_kelvane_fn*;
+using MincTorrin = minc_torrin_fn*;
+using Georot = minc_georot_fn*;
 
 class Library {
  public:
@@ -152,7 +146,7 @@ TEST_P(LibraryMinc, WritesTheEngineGrid) {
     suite_test::TempDir box{"exports", suite_test::kEnter};
     write_points();
     float dmin = 0.0f, dmax = 0.0f;
-    ASSERT_EQ(p.call(lib, c, p.nohead, dmin, dmax), 0);
+    ASSERT_EQ(p.call(lib, c, p.nohead, dmin, dmax), MINC_OK);
     const auto via_lib = read_bytes("lib.grd");
     EXPECT_EQ(via_lib.size(), 512u + 4u * kNc * kNr);
     EXPECT_EQ(via_lib, direct(*p.variant, c, p.nohead));
@@ -228,7 +222,7 @@ TEST(MincExports, MissingArgumentsAreRefused) {
   int32_t ierr = 99;
   minc("x.grd", 6, &f, &f, &f, &f, &n, nullptr, &f, "pts.dat", 8, &n, &f, &n, &n, &n, nullptr,
        nullptr, &f, &ierr);
-  EXPECT_EQ(ierr, -1000);
+  EXPECT_EQ(ierr, MINC_BAD_DATA_NAME);
   minc("x.grd", 6, &f, &f, &f, &f, &n, &n, &f, "pts.dat", 8, &n, &f, &n, &n, &n, nullptr, nullptr,
        &f, nullptr);  // no status to set: nothing happens
   EXPECT_TRUE(box.entries().empty());

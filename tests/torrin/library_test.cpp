@@ -4,6 +4,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+// The library is loaded at run time: the header gives the function type.
+#define MINC_NO_PROTOTYPES
+#include <minc_torrin.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,10 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using MincFn = void (*)(const char*, int32_t, const float*, const float*, const float*,
-                        const int32_t*, const int32_t*, const float*, const char*, int32_t,
-                        const int32_t*, const float*, const int32_t*, const int32_t*,
-                        const int32_t*, float*, float*, const float*, int32_t*);
+using MincFn = minc_torrin_fn*;
 
 class TorrinLibrary : public ::testing::Test {
  protected:
@@ -100,7 +101,7 @@ TEST_F(TorrinLibrary, NamesMustEndWithANul) {
   // A data name without NUL is refused.
   EXPECT_EQ(
       call(suite_test::name_buffer("lib.grd", true), suite_test::name_buffer("pts.dat", false)),
-      -1000);
+      MINC_BAD_DATA_NAME);
   EXPECT_FALSE(fs::exists("lib.grd"));
   // An output name without NUL becomes "outfile.grd".
   EXPECT_EQ(

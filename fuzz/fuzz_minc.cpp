@@ -1,7 +1,8 @@
 // The engine's data file from arbitrary bytes: MINC of either variant on a
 // small grid in a scratch directory. The first 8 bytes pick the call (variant,
 // log gridding, name without NUL, header value, channels, grid size, cell sizes,
-// radius, rotation, origin, null value); the rest is the data file.
+// radius, rotation, origin, null value; byte 7 is not used); the rest is the
+// data file.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !(data_extent(records, maxchn, std::fmin(delx, dely)) <= kMaxRotatedCells))
     rotation = 0.0f;
 
-  // Deliberate: a name without NUL is blank padded, which only an unrotated
-  // kelvane call accepts.
+  // A data name without NUL (blank padded) is accepted by an unrotated
+  // kelvane call only; both kinds of name are tried.
   const std::string datfil =
       (flags & 8) ? std::string("data.bin") + std::string(72, ' ') : suite::name_buffer("data.bin");
   const std::string outfil = suite::name_buffer("out.grd");

@@ -1,33 +1,20 @@
 // Grid files from arbitrary bytes: the header checks, the row reads, the
 // summary and, for grids of modest size, the whole preview picture in
 // memory. Any input must end in a GridError or a result, never a crash.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "gridtool/grid_file.h"
 #include "gridtool/info.h"
 #include "gridtool/render.h"
 
-namespace {
-
-const std::string& grid_path() {
-  static const std::string p = "/tmp/fuzz_grid_" + std::to_string(::getpid()) + ".grd";
-  return p;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(grid_path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  suite_fuzz::clear_scratch_dir();
+  suite_fuzz::write_file("fuzz.grd", std::span<const uint8_t>(data, size));
   try {
-    gridtool::GridFile grid(grid_path());
+    gridtool::GridFile grid("fuzz.grd");
     const gridtool::GridStats stats = gridtool::scan_grid(grid);
     volatile size_t sink = gridtool::info_text("g", grid, stats).size();
     sink = sink + gridtool::info_json("g", grid, stats).size();

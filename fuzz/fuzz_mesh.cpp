@@ -1,30 +1,18 @@
-// Mesh and model loading from arbitrary files, both ways, with the console
-// stops and run-time failures caught as main would catch them.
-#include <unistd.h>
-
+// Mesh and model loading from arbitrary files, each way a program loads
+// them (kelvane's, the one-pass load of torrin, and the one-pass load of
+// brimlet and augerine that takes any positive counts), with each program's
+// derived values and mesh summary, and the console stops and run-time
+// failures caught as main would catch them.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "common/console.h"
 #include "common/mesh.h"
-
-namespace {
-
-// Files of this process in the temporary directory.
-const std::string& file_prefix() {
-  static const std::string p = "/tmp/fuzz_mesh_" + std::to_string(::getpid()) + "_";
-  return p;
-}
-
-void put(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-}  // namespace
+#include "converter_early/torrin.h"
+#include "drillhole/augerine.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string all(reinterpret_cast<const char*>(data), size);
@@ -43,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (int64_t{mx} + my + mz > 20000) return 0;
   }
 
-  const std::string mesh_name = file_prefix() + "mesh.msh";
-  const std::string model_name = file_prefix() + "model.den";
-  put(mesh_name, mesh_text);
-  put(model_name, model_text);
+  suite_fuzz::clear_scratch_dir();
+  const std::string mesh_name = "mesh.msh";
+  const std::string model_name = "model.den";
+  suite_fuzz::write_file(mesh_name, mesh_text);
+  suite_fuzz::write_file(model_name, model_text);
 
-  for (int way = 0; way < 2; ++way) {
+  for (int way = 0; way < 3; ++way) {
     std::istringstream in;
     std::ostringstream out, err;
     suite::Console con(in, out, err, {});
@@ -59,13 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         suite::load_mesh_converter(con, suite::Answer(mesh_name), mesh, model);
         suite::print_mesh_summary(con, mesh);
         suite::load_model_converter(con, suite::Answer(model_name), model);
-      } else {
+      } else if (way == 1) {
         suite::load_mesh_one_pass(con, suite::Answer(mesh_name), mesh, model,
                                   suite::kConverterMinimum);
+        torrin::derive_mesh(mesh);
+        torrin::print_mesh_summary(con, mesh);
+        volatile int32_t cells = torrin::locate_section(mesh, torrin::Order::kX, mesh.XMIDPT(1)) +
+                                 torrin::locate_section(mesh, torrin::Order::kZ, mesh.ZMIDPT(1));
+        (void)cells;
         suite::compute_skip_counts(mesh);
-        suite::compute_accumulated_centres(mesh);
         suite::print_mesh_summary(con, mesh);
         suite::load_model_strict(suite::Answer(model_name), model);
+      } else {
+        suite::load_mesh_one_pass(con, suite::Answer(mesh_name), mesh, model, suite::kAnyMesh);
+        augerine::print_mesh_summary(con, mesh);
+        suite::load_model_strict(suite::Answer(model_name), model);
+        return;
       }
       // Every cell and every boundary the converter reads must be in reach.
       volatile float sink = 0.0f;

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     suite::StreamSource src(in, 10, "m");
     int32_t mx = 0, my = 0, mz = 0;
     suite::FREERD(src, {mx, my, mz}, suite::ReadMode::kTolerant);
-    if (int64_t{mx} * my * mz > 20000) return 0;
+    // In double: three counts near 2^31 overflow a 64-bit product.
+    if (static_cast<double>(mx) * my * mz > 20000.0) return 0;
     if (int64_t{mx} + my + mz > 20000) return 0;
   }
 

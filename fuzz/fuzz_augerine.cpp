@@ -21,10 +21,8 @@ const std::vector<std::string> kArgs = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  suite_fuzz::lay_out_inputs();
-  const std::vector<std::string> args(kArgs.begin(),
-                                      kArgs.begin() + static_cast<long>(data[0] % 9));
-  std::istringstream in(suite_fuzz::answers({data + 1, size - 1}));
+  const auto [args, typed] = suite_fuzz::dialogue(kArgs, {data, size});
+  std::istringstream in(typed);
   std::ostringstream out, err;
   (void)augerine::run(in, out, err, args);
   return 0;

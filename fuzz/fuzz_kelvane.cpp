@@ -20,39 +20,26 @@ namespace {
 const std::vector<std::string> kArgs = {
     suite_fuzz::kMeshName, suite_fuzz::kSusModelName, "x", "30", "60", "10", "5", "sect", "0"};
 
-// Sections whose positions lie on the mesh, and all positions walked.
-constexpr double kMaxSectionsOnMesh = 100.0;
-constexpr double kMaxPositions = 1.0e6;
-// Cell sizes below this make grids of more than about 64 nodes a side.
-constexpr float kMinCell = suite_fuzz::kMeshExtent / 64.0f;
-constexpr int64_t kMaxEngineNodes = 4096;
-
 // A run small enough to carry on into the section driver.
 bool small_run(const kelvane::KelvaneRun& run) {
-  if (!(run.GCELL >= kMinCell)) return false;
+  if (!(run.GCELL >= suite_fuzz::kMinCell)) return false;
   if (kelvane::is_traverse_order(run.MSHORD)) return true;
-  const double inc = static_cast<double>(run.XINC);
-  const double start = static_cast<double>(run.XSTART), end = static_cast<double>(run.XEND);
-  const double on_mesh =
-      (std::fmin(end, static_cast<double>(suite_fuzz::kMeshExtent)) - std::fmax(start, 0.0)) / inc;
-  return on_mesh <= kMaxSectionsOnMesh && (end - start) / inc <= kMaxPositions;
+  return suite_fuzz::few_sections(static_cast<double>(run.XSTART), static_cast<double>(run.XEND),
+                                  static_cast<double>(run.XINC));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  suite_fuzz::lay_out_inputs();
-  const std::vector<std::string> args(kArgs.begin(),
-                                      kArgs.begin() + static_cast<long>(data[0] % 10));
-  std::istringstream in(suite_fuzz::answers({data + 1, size - 1}));
+  const auto [args, typed] = suite_fuzz::dialogue(kArgs, {data, size});
+  std::istringstream in(typed);
   std::ostringstream out, err;
   suite::Console con(in, out, err, args);
 
-  int32_t engine_calls = 0;
+  suite_fuzz::EngineBudget budget;
   const kelvane::MincCall small_minc = [&](const minc::MincArgs& a) -> int32_t {
-    if (int64_t{a.nci} * a.nri > kMaxEngineNodes || ++engine_calls > 2) return 0;
-    return kelvane::call_kelvane_minc(a);
+    return budget.allows(a) ? kelvane::call_kelvane_minc(a) : 0;
   };
   (void)suite::run_program(con, [&] {
     kelvane::KelvaneRun run;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace suite_fuzz {
 
@@ -121,5 +123,44 @@ inline void lay_out_inputs() {
   write_file(kModelName, model);
   write_file(kPositionsName, kPositionsText);
 }
+
+// A program's dialogue from fuzz bytes (at least one): the first byte says how
+// many of the fixed arguments are on the command line, none to all of them;
+// the other bytes are what is typed. Lays out the input files first.
+struct Dialogue {
+  std::vector<std::string> args;
+  std::string typed;
+};
+inline Dialogue dialogue(const std::vector<std::string>& fixed_args,
+                         std::span<const uint8_t> bytes) {
+  lay_out_inputs();
+  const auto given = static_cast<long>(bytes[0] % (fixed_args.size() + 1));
+  return {{fixed_args.begin(), fixed_args.begin() + given}, answers(bytes.subspan(1))};
+}
+
+// Bounds that keep a converter run quick. Cell sizes below kMinCell make grids
+// of more than about 64 nodes a side.
+inline constexpr float kMinCell = kMeshExtent / 64.0f;
+
+// Whether sections from lo to hi by step (lo <= hi, step > 0) stay few: at most
+// 100 positions on the mesh and a million walked in all.
+inline bool few_sections(double lo, double hi, double step) {
+  const double on_mesh =
+      (std::fmin(hi, static_cast<double>(kMeshExtent)) - std::fmax(lo, 0.0)) / step;
+  return on_mesh <= 100.0 && (hi - lo) / step <= 1.0e6;
+}
+
+// The engine calls a run may make in full: two, of at most 4096 nodes. The
+// others return 0 without gridding.
+class EngineBudget {
+ public:
+  template <class Args>
+  bool allows(const Args& a) {
+    return int64_t{a.nci} * a.nri <= 4096 && ++calls_ <= 2;
+  }
+
+ private:
+  int32_t calls_ = 0;
+};
 
 }  // namespace suite_fuzz

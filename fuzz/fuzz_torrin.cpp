@@ -25,11 +25,6 @@ namespace converter = suite::converter;
 const std::vector<std::string> kArgs = {
     suite_fuzz::kMeshName, suite_fuzz::kModelName, "y", "35", "65", "10", "5", "sect"};
 
-constexpr double kMaxSectionsOnMesh = 100.0;
-constexpr double kMaxPositions = 1.0e6;
-constexpr float kMinCell = suite_fuzz::kMeshExtent / 64.0f;
-constexpr int64_t kMaxEngineNodes = 4096;
-
 // Reads the answers in torrin's order (the mesh is read between the first
 // two, without input) and tells whether the run stays small. A dialogue
 // that ends early ends torrin at the same answer, so it is small too.
@@ -54,32 +49,25 @@ bool small_run(const std::vector<std::string>& args, const std::string& typed) {
     return true;
   }
   if (!(cell > 0.0f)) return true;
-  if (!(cell >= kMinCell)) return false;
-  const double step = std::fabs(static_cast<double>(inc));
-  const double lo = std::fmin(static_cast<double>(start), static_cast<double>(end));
-  const double hi = std::fmax(static_cast<double>(start), static_cast<double>(end));
-  const double on_mesh =
-      (std::fmin(hi, static_cast<double>(suite_fuzz::kMeshExtent)) - std::fmax(lo, 0.0)) / step;
-  return on_mesh <= kMaxSectionsOnMesh && (hi - lo) / step <= kMaxPositions;
+  if (!(cell >= suite_fuzz::kMinCell)) return false;
+  return suite_fuzz::few_sections(std::fmin(static_cast<double>(start), static_cast<double>(end)),
+                                  std::fmax(static_cast<double>(start), static_cast<double>(end)),
+                                  std::fabs(static_cast<double>(inc)));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  suite_fuzz::lay_out_inputs();
-  const std::vector<std::string> args(kArgs.begin(),
-                                      kArgs.begin() + static_cast<long>(data[0] % 9));
-  const std::string typed = suite_fuzz::answers({data + 1, size - 1});
+  const auto [args, typed] = suite_fuzz::dialogue(kArgs, {data, size});
   if (!small_run(args, typed)) return 0;
 
   std::istringstream in(typed);
   std::ostringstream out, err;
   suite::Console con(in, out, err, args, suite::StopStyle::kTorrin);
-  int32_t engine_calls = 0;
+  suite_fuzz::EngineBudget budget;
   const torrin::Gridder small_minc = [&](const minc::MincArgs& a) -> int32_t {
-    if (int64_t{a.nci} * a.nri > kMaxEngineNodes || ++engine_calls > 2) return 0;
-    return torrin::engine_gridder(a);
+    return budget.allows(a) ? torrin::engine_gridder(a) : 0;
   };
   (void)torrin::run(con, small_minc);
   return 0;

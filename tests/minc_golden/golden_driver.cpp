@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "common/namebuf.h"
+#include "common/section_data_file.h"
+#include "common/stop.h"
 #include "minc/engine_variant.h"
 #include "minc/minc.h"
 
@@ -46,7 +47,7 @@ constexpr Case kCases[] = {
     {"torrin_1001", true, 1001, 1001, 6.0f, 20000, 0.0f, 0.0f, 1, 0},
 };
 
-bool write_data(const Case& c) {
+void write_data(const Case& c) {
   uint32_t s = 20250611u;
   auto next = [&s]() {
     s = s * 1664525u + 1013904223u;
@@ -54,8 +55,7 @@ bool write_data(const Case& c) {
   };
   const float w = static_cast<float>(c.nc - 1) * c.cell;
   const float h = static_cast<float>(c.nr - 1) * c.cell;
-  std::vector<float> rec;
-  rec.reserve(static_cast<size_t>(3 * c.points));
+  suite::SectionDataFile file("data.bin", 1);
   for (int32_t k = 0; k < c.points; ++k) {
     const float u = next(), v = next();
     if (u > 0.42f && u < 0.58f && v > 0.4f && v < 0.6f) continue;
@@ -63,19 +63,18 @@ bool write_data(const Case& c) {
     const float a = 2.0f * u - 1.0f, b = 2.0f * v - 1.0f;
     const float z = 60.0f + 25.0f * a * (1.0f - a * a) - 18.0f * b * b * (1.0f - 0.5f * b) +
                     9.0f * a * b + 3.0f * next();
-    rec.insert(rec.end(), {2000.0f + u * w, 700.0f + v * h, z});
+    file.put(2000.0f + u * w, 700.0f + v * h, z);
   }
-  FILE* f = std::fopen("data.bin", "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(rec.data(), sizeof(float), rec.size(), f) == rec.size();
-  return std::fclose(f) == 0 && ok;
+  file.close();
 }
 
 }  // namespace
 
 int main() {
   for (const Case& c : kCases) {
-    if (!write_data(c)) {
+    try {
+      write_data(c);
+    } catch (const suite::RunFailure&) {
       std::fprintf(stderr, "golden_driver: cannot write data.bin\n");
       return 1;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/section_data_file.h"
+#include "common/stop.h"
 #include "minc/minc.h"
 
 namespace {
@@ -28,8 +30,8 @@ constexpr Case kCases[] = {
     {"torrin_radius", true, 120, 100, 5.0f, 25.0f, 0.0f, 2},
 };
 
-bool write_data(const Case& c) {
-  std::vector<float> rec;
+void write_data(const Case& c) {
+  suite::SectionDataFile file("data.bin", 1);
   uint32_t s = 12345u;
   auto next = [&s]() {
     s = s * 1664525u + 1013904223u;
@@ -42,21 +44,19 @@ bool write_data(const Case& c) {
     // Leave a hole in the middle so that blanking has work to do.
     const float x = next() * w, y = next() * h;
     if (std::fabs(x - 0.5f * w) < 0.1f * w && std::fabs(y - 0.5f * h) < 0.1f * h) continue;
-    rec.insert(rec.end(),
-               {1000.0f + x, 500.0f + y,
-                50.0f + 20.0f * std::sin(x / (7.0f * c.cell)) * std::cos(y / (11.0f * c.cell))});
+    file.put(1000.0f + x, 500.0f + y,
+             50.0f + 20.0f * std::sin(x / (7.0f * c.cell)) * std::cos(y / (11.0f * c.cell)));
   }
-  FILE* f = std::fopen("data.bin", "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(rec.data(), sizeof(float), rec.size(), f) == rec.size();
-  return std::fclose(f) == 0 && ok;
+  file.close();
 }
 
 }  // namespace
 
 int main() {
   for (const Case& c : kCases) {
-    if (!write_data(c)) {
+    try {
+      write_data(c);
+    } catch (const suite::RunFailure&) {
       std::fprintf(stderr, "cannot write data.bin\n");
       return 1;
     }
@@ -64,24 +64,26 @@ int main() {
     const std::string grid = std::string(c.name) + ".grd";
     std::memcpy(out.data(), grid.c_str(), grid.size() + 1);
     std::memcpy(dat.data(), "data.bin", 9);
-    minc::MincArgs a;
-    a.outfil = out.data();
-    a.outfil_len = 80;
-    a.xoi = 1000.0f;
-    a.yoi = 500.0f;
-    a.delxi = a.delyi = c.cell;
-    a.nci = c.nc;
-    a.nri = c.nr;
-    a.radiusi = c.radius;
-    a.datfil = dat.data();
-    a.datfil_len = 80;
-    a.izchani = 1;
-    a.dvali = -99999.0f;
-    a.maxchn = 1;
-    a.iglog = c.iglog;
-    a.nohead = c.torrin ? 0 : 1;
-    a.grdrot = c.rotation;
-    const int32_t ierr = minc::minc_run(c.torrin ? minc::kTorrinEngine : minc::kKelvaneEngine, a);
+    const int32_t ierr = minc::minc_run(c.torrin ? minc::kTorrinEngine : minc::kKelvaneEngine,
+                                        {
+                                            .outfil = out.data(),
+                                            .outfil_len = 80,
+                                            .xoi = 1000.0f,
+                                            .yoi = 500.0f,
+                                            .delxi = c.cell,
+                                            .delyi = c.cell,
+                                            .nci = c.nc,
+                                            .nri = c.nr,
+                                            .radiusi = c.radius,
+                                            .datfil = dat.data(),
+                                            .datfil_len = 80,
+                                            .izchani = 1,
+                                            .dvali = -99999.0f,
+                                            .maxchn = 1,
+                                            .iglog = c.iglog,
+                                            .nohead = c.torrin ? 0 : 1,
+                                            .grdrot = c.rotation,
+                                        });
     if (ierr != 0) {
       std::fprintf(stderr, "%s: IERR = %d\n", c.name, ierr);
       return 1;

@@ -1,24 +1,10 @@
-// The C entry points of libminc.so as a user's program declares them, and
-// one call of each with a square grid.
+// One call of each C entry point of libminc.so, declared by its installed
+// header as in a user's program, with a square grid.
 #pragma once
 
+#include <minc.h>
+
 #include <cstdint>
-
-extern "C" {
-void MINC(const char* outfil, int32_t outfil_len, const float* xoi, const float* yoi,
-          const float* delxi, const float* delyi, const int32_t* nci, const int32_t* nri,
-          const float* radiusi, const char* datfil, int32_t datfil_len, const int32_t* izchani,
-          const float* dvali, const int32_t* maxchn, const int32_t* iglog, const int32_t* nohead,
-          float* datmin, float* datmax, const float* grdrot, int32_t* ierr);
-
-void GEOROT(const char* infile, int32_t infile_len, const char* outfil, int32_t outfil_len,
-            const float* delxi, const float* delyi, const float* xi, const float* yi,
-            const int32_t* nci, const int32_t* nri, const float* delxo, const float* delyo,
-            const float* xo, const float* yo, const int32_t* nco, const int32_t* nro, float* zout,
-            const float* rotang, const float* xornew, const float* yornew, const float* xorold,
-            const float* yorold, const float* xscale, const float* yscale, const int32_t* nohead,
-            const float* dval, const float* datmin, const float* datmax);
-}
 
 namespace workdir_test {
 
